@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree.  Usage: scripts/build.sh DIR [cmake options...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+dir="$1"; shift
+launcher=()
+command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$root/$dir" -G Ninja "${launcher[@]}" "$@" > /dev/null
+cmake --build "$root/$dir"
