@@ -1,0 +1,120 @@
+// Colour mapping through a lattice of 17 levels per colour byte: each lattice colour's nearest
+// palette entry, then per cell of the cube either the one entry all eight corners share or the
+// distinct corner entries (highest palette position first) for a short per-pixel search.
+#include "halden/mapping.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "halden/colour.h"
+#include "halden/parallel.h"
+
+namespace halden {
+namespace {
+
+constexpr int32_t Levels = 17;
+constexpr int32_t CellsPerAxis = 16;
+
+constexpr int32_t levelValue(int32_t level) { return level < 16 ? 16 * level : 255; }
+
+// Cell of the cube: the candidate entries, highest palette position first; one entry means
+// every corner agrees and the cell maps straight to it.
+struct Cell {
+  std::array<uint8_t, 8> entries{};
+  uint8_t size = 0;
+};
+
+// First entry strictly nearer than all before it, scanning `order`.
+template <typename Order>
+uint8_t nearestEntry(uint32_t colour, const uint32_t* palette, const Order& order) {
+  uint8_t best = order[0];
+  int32_t bestDistance = paletteDistance(colour, palette[best]);
+  for (uint8_t entry : order) {
+    const int32_t distance = paletteDistance(colour, palette[entry]);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = entry;
+    }
+  }
+  return best;
+}
+
+int32_t latticeIndex(int32_t red, int32_t green, int32_t blue) {
+  return (red * Levels + green) * Levels + blue;
+}
+
+int32_t cellIndex(uint32_t colour) {
+  return ((redOf(colour) >> 4) * CellsPerAxis + (greenOf(colour) >> 4)) * CellsPerAxis +
+         (blueOf(colour) >> 4);
+}
+
+std::vector<uint8_t> latticeNearest(const uint32_t* palette, int32_t entries) {
+  std::vector<uint8_t> allEntries(static_cast<size_t>(entries));
+  for (int32_t i = 0; i < entries; ++i) allEntries[i] = static_cast<uint8_t>(i);
+  std::vector<uint8_t> nearest(Levels * Levels * Levels);
+  for (int32_t r = 0; r < Levels; ++r) {
+    for (int32_t g = 0; g < Levels; ++g) {
+      for (int32_t b = 0; b < Levels; ++b) {
+        const uint32_t colour = makeColour(levelValue(b), levelValue(g), levelValue(r));
+        nearest[latticeIndex(r, g, b)] = nearestEntry(colour, palette, allEntries);
+      }
+    }
+  }
+  return nearest;
+}
+
+Cell cellFromCorners(const std::vector<uint8_t>& nearest, int32_t r, int32_t g, int32_t b) {
+  std::array<uint8_t, 8> corners{};
+  for (int32_t corner = 0; corner < 8; ++corner) {
+    corners[corner] =
+        nearest[latticeIndex(r + (corner >> 2), g + ((corner >> 1) & 1), b + (corner & 1))];
+  }
+  std::sort(corners.begin(), corners.end(), std::greater<>());
+  Cell cell;
+  cell.size = static_cast<uint8_t>(std::unique(corners.begin(), corners.end()) - corners.begin());
+  cell.entries = corners;
+  return cell;
+}
+
+std::vector<Cell> buildCells(const uint32_t* palette, int32_t entries) {
+  const std::vector<uint8_t> nearest = latticeNearest(palette, entries);
+  std::vector<Cell> cells(CellsPerAxis * CellsPerAxis * CellsPerAxis);
+  for (int32_t r = 0; r < CellsPerAxis; ++r) {
+    for (int32_t g = 0; g < CellsPerAxis; ++g) {
+      for (int32_t b = 0; b < CellsPerAxis; ++b) {
+        cells[(r * CellsPerAxis + g) * CellsPerAxis + b] = cellFromCorners(nearest, r, g, b);
+      }
+    }
+  }
+  return cells;
+}
+
+uint8_t entryFor(uint32_t pixel, const std::vector<Cell>& cells, const uint32_t* palette) {
+  const Cell& cell = cells[cellIndex(pixel)];
+  if (cell.size == 1) return cell.entries[0];
+  return nearestEntry(pixel, palette, std::span<const uint8_t>(cell.entries.data(), cell.size));
+}
+
+}  // namespace
+
+void mapColours(uint32_t* pixels, int64_t count, const uint32_t* palette, int32_t entries,
+                int workers) {
+  const std::vector<Cell> cells = buildCells(palette, entries);
+  runBands(0, count, workers, [&](int64_t from, int64_t to) {
+    uint32_t previousInput = pixels[from];
+    uint32_t previousResult = palette[entryFor(previousInput, cells, palette)];
+    for (int64_t i = from; i < to; ++i) {
+      const uint32_t input = pixels[i];
+      if (input != previousInput) {
+        previousInput = input;
+        previousResult = palette[entryFor(input, cells, palette)];
+      }
+      pixels[i] = previousResult;
+    }
+  });
+}
+
+}  // namespace halden
