@@ -7,13 +7,14 @@
 #include "app/last_settings.h"
 #include "imageio/dib/dib_toolkit.h"
 
-CImageProcessor::CImageProcessor(EngineUi& ui, Snapshots snapshots) : ui_(ui) {
-  if (snapshots == Snapshots::Written) folder_ = std::make_unique<PrivateFolder>();
-  loadLastSettings(settings_);
+CImageProcessor::CImageProcessor(EngineUi& ui, EngineOptions options)
+    : ui_(ui), options_(options) {
+  if (options_.writeSnapshots) folder_ = std::make_unique<PrivateFolder>();
+  if (options_.useLastSettings) loadLastSettings(settings_);
 }
 
 CImageProcessor::~CImageProcessor() {
-  saveLastSettings(settings_);
+  if (options_.useLastSettings) saveLastSettings(settings_);
   releaseHandle();
   freeOutlines();
   deleteIndexed();

@@ -35,14 +35,19 @@ enum class Command {
   SaveVector, SavePng, SaveJpg, SaveBmp, Save, ImageSize, OpenFromEditor,
 };
 
-// How the engine keeps its step snapshots.
-enum class Snapshots { Written, Skipped };
+// How an engine keeps its state on disk.
+struct EngineOptions {
+  // Without snapshots no snapshot file is ever written and nothing can be undone.
+  bool writeSnapshots = true;
+  // Load "last.stg" at creation and save it at the end; otherwise start from the defaults.
+  bool useLastSettings = true;
+};
 
 class CImageProcessor {
  public:
-  // `ui` must outlive the processor. With Snapshots::Skipped no snapshot file is ever written
-  // (nothing can be undone); the command-line tracer runs that way.
-  explicit CImageProcessor(EngineUi& ui, Snapshots snapshots = Snapshots::Written);
+  // `ui` must outlive the processor. The command-line tracer runs without snapshots and
+  // without "last.stg".
+  explicit CImageProcessor(EngineUi& ui, EngineOptions options = {});
   // Releases everything and deletes every snapshot file.
   ~CImageProcessor();
   CImageProcessor(const CImageProcessor&) = delete;
@@ -139,6 +144,7 @@ class CImageProcessor {
   bool saveInFormat(const std::string& path, const std::string& extension);
 
   EngineUi& ui_;
+  EngineOptions options_;
   std::unique_ptr<PrivateFolder> folder_;
 
   bool indexedOnLoad_ = false;

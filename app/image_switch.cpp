@@ -18,7 +18,12 @@ void CImageProcessor::SwitchImage() {
     stepSnapshot_ = std::move(kept);
     if (!saved) return;
     const int32_t colourCount = colourCount_;
-    loadByExtension(sourcePath_);
+    if (!loadByExtension(sourcePath_)) {
+      // The original file cannot be read: the processed image stays shown as it was.
+      switchSnapshot_.reset();
+      if (stage == StageCurves && makeIndexed()) releaseWorking();
+      return;
+    }
     colourCount_ = colourCount;
     stage_ = stage;
     showingProcessed_ = false;

@@ -93,9 +93,10 @@ bool CImageProcessor::OpenWithSizeCheck(const std::string& path) {
 bool CImageProcessor::saveInFormat(const std::string& path, const std::string& extension) {
   if (extension == ".jpg" || extension == ".jpeg") {
     if (!pixels_) return true;
-    return saveJpegFile(path, workingBitmap_, resolution_);
+    return saveJpegFile(path, workingBitmap_, resolution_, lastError_);
   }
-  if (extension == ".bmp") return saveBmpFile(path, workingBitmap_, palette_, colourCount_, resolution_);
+  if (extension == ".bmp")
+    return saveBmpFile(path, workingBitmap_, palette_, colourCount_, resolution_, lastError_);
   if (extension == ".png") return SavePng(path);
   return saveVectorFile(*this, path, extension, lastError_);
 }
@@ -135,9 +136,13 @@ bool CImageProcessor::SaveOverOpened() {
 }
 
 bool CImageProcessor::SavePng(const std::string& path) {
-  if (colourCount_ <= 0 || !workingBitmap_) return false;
+  if (colourCount_ <= 0 || !workingBitmap_) {
+    lastError_ = path + ": a PNG is written with the palette of a reduced image, and this image "
+                        "has none";
+    return false;
+  }
   WaitCursor wait(ui_);
-  if (width_ % 4 == 0) return savePngFile(path, workingBitmap_, palette_, colourCount_);
+  if (width_ % 4 == 0) return savePngFile(path, workingBitmap_, palette_, colourCount_, lastError_);
   // The PNG is written four-pixel aligned: the added columns repeat each row's last pixel.
   const int32_t paddedWidth = width_ + 4 - width_ % 4;
   uint32_t* padded = nullptr;
@@ -149,7 +154,7 @@ bool CImageProcessor::SavePng(const std::string& path) {
     std::memcpy(to, from, size_t(width_) * 4);
     for (int32_t x = width_; x < paddedWidth; ++x) to[x] = from[width_ - 1];
   }
-  const bool saved = savePngFile(path, bitmap, palette_, colourCount_);
+  const bool saved = savePngFile(path, bitmap, palette_, colourCount_, lastError_);
   DeleteBitmap(bitmap);
   return saved;
 }

@@ -24,8 +24,7 @@ bool loadRasterFile(const std::string& path, LoadedRaster& out, std::string& err
   const std::string extension = lowerExtension(path);
   bool loaded = false;
   if (extension == ".bmp") {
-    loaded = loadBmpRaster(path, out);
-    if (!loaded) error = path + ": not a readable BMP file";
+    loaded = loadBmpRaster(path, out, error);
   } else if (extension == ".jpg" || extension == ".jpeg") {
     loaded = loadJpegRaster(path, out, error);
   } else if (extension == ".png") {

@@ -60,8 +60,9 @@ bool CStepSnapshot::write(const SnapshotImage& image, const std::string& baseNam
       !setName(names_.statePath, named ? baseName + ".rem" : "state.sto"))
     return false;
 
+  std::string error;
   const bool bitmapOk =
-      saveBmpAsIs(pathOf(names_.bitmapPath), image.bitmap, image.resolution);
+      saveBmpAsIs(pathOf(names_.bitmapPath), image.bitmap, image.resolution, error);
 
   uint8_t paletteBytes[PaletteFileBytes];
   std::memcpy(paletteBytes, image.palette, 256 * 4);
@@ -80,7 +81,8 @@ bool CStepSnapshot::write(const SnapshotImage& image, const std::string& baseNam
 bool CStepSnapshot::read(SnapshotImage& image) {
   if (folder_.empty() || names_.bitmapPath[0] == '\0') return false;
   LoadedRaster loaded;
-  const bool bitmapOk = loadBmpRaster(pathOf(names_.bitmapPath), loaded);
+  std::string error;
+  const bool bitmapOk = loadBmpRaster(pathOf(names_.bitmapPath), loaded, error);
   if (bitmapOk) {
     DeleteBitmap(image.bitmap);
     image.width = loaded.width;
