@@ -4,53 +4,41 @@
 
 namespace {
 
-// One level of the release walk: a record still to release, the sibling cells still to
-// visit at that level, and the frame to return to.
-struct Frame {
-  PwCtree* record;
-  PwCtreeCell* pending;
-  Frame* parent;
-};
-
 // Releases a record whose child list has already been detached.
 void releaseDetached(PwCtree* record) {
   destroyRecord(record);
   delete record;
 }
 
+// Detaches `record`'s child list and returns it with `rest` appended behind its last cell.
+PwCtreeCell* takeChildrenBefore(PwCtree* record, PwCtreeCell* rest) {
+  PwCtreeCell* children = record->children;
+  record->children = nullptr;
+  record->lastChild = nullptr;
+  if (!children) return rest;
+  PwCtreeCell* last = children;
+  while (last->next) last = last->next;
+  last->next = rest;
+  return children;
+}
+
 }  // namespace
 
+// One list of cells still to release stands in for the call stack: a record's children are
+// put in front of the cells still pending, so records go before their children, children in
+// list order. Nothing is allocated, so releasing can never fail half-way.
 void freeTree(PwCtree* root) {
   if (!root) return;
-  Frame* frame = new Frame{root, nullptr, nullptr};
-  while (frame) {
-    if (frame->record && frame->pending) {
-      if (frame->record->children) {
-        // Children come before the siblings: the siblings wait in a frame of their own,
-        // which this frame returns to once the record's subtree is gone.
-        frame->parent = new Frame{nullptr, frame->pending, frame->parent};
-        frame->pending = nullptr;
-        continue;
-      }
-      releaseDetached(frame->record);
-      frame->record = nullptr;
-    } else if (frame->record) {
-      PwCtree* record = frame->record;
-      frame->pending = record->children;
-      record->children = nullptr;
-      record->lastChild = nullptr;
-      releaseDetached(record);
-      frame->record = nullptr;
-    } else if (frame->pending) {
-      PwCtreeCell* cell = frame->pending;
-      frame->pending = cell->next;
-      frame->record = cell->record;
-      delete cell;
-    } else {
-      Frame* parent = frame->parent;
-      delete frame;
-      frame = parent;
+  PwCtreeCell* pending = takeChildrenBefore(root, nullptr);
+  releaseDetached(root);
+  while (pending) {
+    PwCtreeCell* cell = pending;
+    pending = cell->next;
+    if (cell->record) {
+      pending = takeChildrenBefore(cell->record, pending);
+      releaseDetached(cell->record);
     }
+    delete cell;
   }
 }
 
