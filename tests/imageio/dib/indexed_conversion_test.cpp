@@ -18,6 +18,13 @@ struct Reduced {
   uint8_t at(int x, int y) const { return pixels[y * stride + x]; }
 };
 
+// The first n palette entries as words, for comparing whole palettes at once.
+std::vector<uint32_t> Entries(const RgbQuad* palette, int n) {
+  std::vector<uint32_t> words;
+  for (int i = 0; i < n; ++i) words.push_back(Word(palette[i]));
+  return words;
+}
+
 Reduced Reduce(const OwnedBitmap& working, RgbQuad* palette, int32_t& count) {
   Reduced out;
   out.bitmap.reset(ReduceToIndexed(working.get(), palette, count, 2834, &out.pixels, &out.info));
@@ -37,10 +44,7 @@ TEST(ReduceToIndexed, PaletteGrowsColumnByColumnFromBottomLeft) {
   Reduced reduced = Reduce(working, palette, count);
   ASSERT_TRUE(reduced.bitmap);
   ASSERT_EQ(count, 4);
-  EXPECT_EQ(Word(palette[0]), A);
-  EXPECT_EQ(Word(palette[1]), C);
-  EXPECT_EQ(Word(palette[2]), B);
-  EXPECT_EQ(Word(palette[3]), D);
+  EXPECT_EQ(Entries(palette, 5), (std::vector<uint32_t>{A, C, B, D, 0}));
   EXPECT_EQ(reduced.at(0, 0), 0);
   EXPECT_EQ(reduced.at(0, 1), 1);
   EXPECT_EQ(reduced.at(1, 0), 2);
@@ -68,10 +72,7 @@ TEST(ReduceToIndexed, PaletteHoldingEveryColourIsLeftUnchanged) {
   Reduced reduced = Reduce(working, palette, count);
   ASSERT_TRUE(reduced.bitmap);
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(Word(palette[0]), D);
-  EXPECT_EQ(Word(palette[1]), A);
-  EXPECT_EQ(Word(palette[2]), B);
-  EXPECT_EQ(Word(palette[3]), 0u);
+  EXPECT_EQ(Entries(palette, 4), (std::vector<uint32_t>{D, A, B, 0}));
   EXPECT_EQ(reduced.at(0, 0), 2);
   EXPECT_EQ(reduced.at(1, 0), 1);
 }
@@ -123,7 +124,9 @@ TEST(ReduceToIndexed, FullPaletteGivesUnmatchedColoursThePreviousMatch) {
   Reduced reduced = Reduce(working, palette, count);
   ASSERT_TRUE(reduced.bitmap);
   ASSERT_EQ(count, 256);
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(Word(palette[i]), colourOf(i)) << i;
+  std::vector<uint32_t> firstMet;
+  for (int i = 0; i < 256; ++i) firstMet.push_back(colourOf(i));
+  EXPECT_EQ(Entries(palette, 256), firstMet);
   EXPECT_EQ(reduced.at(127, 1), 255);  // colour 255, the last one that fit
   EXPECT_EQ(reduced.at(128, 0), 255);  // colour 256: no match yet
   EXPECT_EQ(reduced.at(129, 1), 255);
