@@ -127,16 +127,15 @@ bool AiWriter::WriteParts(const std::string& before, Flavour flavour, const std:
                           std::string& error) const {
   AtomicFile file;
   if (!file.Open(source_.targetPath, error)) return false;
-  std::string out = before;
-  AppendLayer(out, flavour);
-  out += "\r\n";
-  out += after;
-  file.Write(out);
+  file.Write(before);
+  WriteLayer(file, flavour);
+  file.Write("\r\n");
+  file.Write(after);
   return file.Commit(error);
 }
 
-void AiWriter::AppendLayer(std::string& out, Flavour flavour) const {
-  out += "%AI5_BeginLayer\r\n";
+void AiWriter::WriteLayer(AtomicFile& file, Flavour flavour) const {
+  std::string out = "%AI5_BeginLayer\r\n";
   out += "1 1 1 1 0 0 0 79 128 255 Lb\r\n";
   out += "(Layer 1) Ln\r\n";
   out += "0 A\r\n";
@@ -153,9 +152,12 @@ void AiWriter::AppendLayer(std::string& out, Flavour flavour) const {
     // The background record is dropped even when it has no points.
     if (IsContainer(record) || background.Drops(record) || !HasPoints(record)) return true;
     AppendPath(out, record, flavour);
+    file.Write(out);
+    out.clear();
     return true;
   });
   out += "U\rLB\r\n%AI5_EndLayer--";
+  file.Write(out);
 }
 
 void AiWriter::AppendPath(std::string& out, const PwCtree& record, Flavour flavour) const {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "export/atomic_file.h"
 #include "export/export_source.h"
 
 class AiWriter {
@@ -23,7 +24,7 @@ class AiWriter {
   bool LoadTemplate(const char* name, std::string& text, std::string& error) const;
   bool WriteParts(const std::string& before, Flavour flavour, const std::string& after,
                   std::string& error) const;
-  void AppendLayer(std::string& out, Flavour flavour) const;
+  void WriteLayer(AtomicFile& file, Flavour flavour) const;
   void AppendPath(std::string& out, const PwCtree& record, Flavour flavour) const;
 
   const ExportSource& source_;

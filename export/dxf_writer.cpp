@@ -62,7 +62,7 @@ void DxfWriter::WriteWholeFile(AtomicFile& file, const PwColour* currentColour) 
     AppendHeader(out);
     AppendTables(out);
   }
-  AppendEntities(out, currentColour);
+  WriteEntities(file, out, currentColour);
   out += "  0";
   out += LineEnd;
   out += "EOF";
@@ -111,7 +111,8 @@ void DxfWriter::AppendTables(std::string& out) const {
                     "  0", "ENDSEC"});
 }
 
-void DxfWriter::AppendEntities(std::string& out, const PwColour* currentColour) {
+void DxfWriter::WriteEntities(AtomicFile& file, std::string& out,
+                              const PwColour* currentColour) {
   AppendLines(out, {"  0", "SECTION", "  2", "ENTITIES"});
   WalkRecords(source_.tree, [&](const PwCtree& record) {
     if (!IsDrawable(record)) return true;
@@ -124,6 +125,8 @@ void DxfWriter::AppendEntities(std::string& out, const PwColour* currentColour) 
         if (HasPoints(child)) AppendOutline(out, child);
       });
     }
+    file.Write(out);
+    out.clear();
     return true;
   });
   AppendLines(out, {"  0", "ENDSEC"});

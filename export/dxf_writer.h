@@ -27,7 +27,8 @@ class DxfWriter {
   void WriteWholeFile(AtomicFile& file, const PwColour* currentColour);
   void AppendHeader(std::string& out) const;
   void AppendTables(std::string& out) const;
-  void AppendEntities(std::string& out, const PwColour* currentColour);
+  // Writes `out` and the entities record by record; leaves the section end in `out`.
+  void WriteEntities(AtomicFile& file, std::string& out, const PwColour* currentColour);
   void AppendOutline(std::string& out, const PwCtree& record) const;
 
   const ExportSource& source_;

@@ -30,28 +30,26 @@ bool SvgWriter::Write(std::string& error) {
   if (!CheckExportSource(source_, error)) return false;
   AtomicFile file;
   if (!file.Open(source_.targetPath, error)) return false;
-  file.Write(Document());
-  return file.Commit(error);
-}
-
-std::string SvgWriter::Document() const {
-  std::string size;
-  AppendInt(size, source_.width);
-  size += ' ';
-  AppendInt(size, source_.height);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
   AppendInt(out, source_.width);
   out += "\" height=\"";
   AppendInt(out, source_.height);
-  out += "\" viewBox=\"0 0 " + size + "\">\n";
+  out += "\" viewBox=\"0 0 ";
+  AppendInt(out, source_.width);
+  out += ' ';
+  AppendInt(out, source_.height);
+  out += "\">\n";
   BackgroundRule background(source_.options.svgKeepBackground, source_.backgroundColour);
   WalkRecords(source_.tree, [&](const PwCtree& record) {
     if (IsDrawable(record) && !background.Drops(record)) AppendPath(out, record);
+    file.Write(out);
+    out.clear();
     return true;
   });
   out += "</svg>\n";
-  return out;
+  file.Write(out);
+  return file.Commit(error);
 }
 
 void SvgWriter::AppendPath(std::string& out, const PwCtree& record) const {

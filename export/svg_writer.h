@@ -13,9 +13,6 @@ class SvgWriter {
   // False with the reason in `error`; an existing target is then left untouched.
   bool Write(std::string& error);
 
-  // The whole document as text.
-  std::string Document() const;
-
  private:
   void AppendPath(std::string& out, const PwCtree& record) const;
 

@@ -4,12 +4,22 @@
 #include "export/svg_writer.h"
 #include "test_support.h"
 
+namespace {
+
+std::string SvgText(const ExportSource& source) {
+  std::string error;
+  EXPECT_TRUE(SvgWriter(source).Write(error)) << error;
+  return ReadFile(source.targetPath);
+}
+
+}  // namespace
+
 TEST(SvgWriter, DocumentText) {
   TestTree tree(4, 3);
   tree.Add(tree.Root(), Rgb(255, 16, 0),
            {{1, 0}, {1.25, 0.0001}, {2.3336, -0.0002}, {3, 3}, {2, 3}, {1.5, 1.5}, {1, 0}});
-  ExportSource source = tree.Source("unused.svg");
-  EXPECT_EQ(SvgWriter(source).Document(),
+  ScratchFolder folder;
+  EXPECT_EQ(SvgText(tree.Source(folder.Path("t.svg"))),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"4\" height=\"3\" "
             "viewBox=\"0 0 4 3\">\n"
@@ -22,10 +32,11 @@ TEST(SvgWriter, BackgroundIsKeptUnlessAskedOtherwise) {
   tree.AddRectangle(tree.Root(), Rgb(255, 255, 255), 0, 0, 4, 4);
   tree.AddRectangle(tree.Root(), Rgb(255, 255, 255), 1, 1, 2, 2);
   tree.Flip();
-  ExportSource source = tree.Source("unused.svg");
-  EXPECT_EQ(CountOf(SvgWriter(source).Document(), "<path"), 2);
+  ScratchFolder folder;
+  ExportSource source = tree.Source(folder.Path("b.svg"));
+  EXPECT_EQ(CountOf(SvgText(source), "<path"), 2);
   source.options.svgKeepBackground = false;
-  EXPECT_EQ(CountOf(SvgWriter(source).Document(), "<path"), 1);
+  EXPECT_EQ(CountOf(SvgText(source), "<path"), 1);
 }
 
 TEST(SvgWriter, GapFreeTreeCoversEveryPixelWhenRendered) {
