@@ -21,14 +21,13 @@ bool CanMoveUnder(TraceState& state, uint32_t region, uint32_t owner) {
   return true;
 }
 
-bool MoveUnder(TraceState& state, uint32_t region, uint32_t owner, PwCtreeCell& cell) {
-  if (!CanMoveUnder(state, region, owner)) return false;
+// Hangs `region` in `cell` under the region `owner` (NoRegion for a chainless top-level record).
+void MoveInto(TraceState& state, uint32_t region, uint32_t owner, PwCtreeCell& cell) {
   Region& moved = state.region(region);
   moved.moved = true;
   moved.parent = owner;
-  cell.record = moved.record;
   moved.record->pointCount = MovedMark;
-  return true;
+  cell.record = moved.record;
 }
 
 // Flood: every member, including members appended on the way, adds the regions sharing an
@@ -44,11 +43,11 @@ bool GatherIntoGroup(TraceState& state, PwCtree& hole, uint32_t owner) {
   hole.isGroup = 1;
   if (!Flood(state)) return false;
   for (uint32_t region : state.discovered()) {
+    if (!CanMoveUnder(state, region, owner)) return false;
     PwCtreeCell* cell = appendChild(&hole);
     if (!cell) return false;
     deleteRecord(cell->record);
-    cell->record = nullptr;
-    if (!MoveUnder(state, region, owner, *cell)) return false;
+    MoveInto(state, region, owner, *cell);
   }
   return true;
 }
@@ -63,9 +62,8 @@ bool ResolveHole(TraceState& state, PwCtreeCell& cell, uint32_t owner) {
   // One region fills the hole exactly: it takes the hole's place.
   const uint32_t region = state.discovered().front();
   if (!CanMoveUnder(state, region, owner)) return false;
-  cell.record = nullptr;
   freeTree(hole);
-  MoveUnder(state, region, owner, cell);
+  MoveInto(state, region, owner, cell);
   state.region(region).record->isGroup = 0;
   return true;
 }
