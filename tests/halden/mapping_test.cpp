@@ -1,0 +1,63 @@
+// Colour mapping through cr: whole entries copied, the cell-corner approximation with its tie
+// rule, the top cell of the cube, and count 0.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "halden/halden.h"
+#include "tests/halden/images.h"
+
+namespace {
+
+using halden_test::photoLike;
+using halden_test::rgb;
+
+bool map(std::vector<uint32_t>& pixels, const std::vector<uint32_t>& palette, int32_t count) {
+  return cr(pixels.data(), static_cast<int32_t>(pixels.size()), palette.data(), count);
+}
+
+TEST(ColourMapping, OneEntryPaletteColoursEverythingWithTheWholeEntry) {
+  std::vector<uint32_t> pixels = photoLike(20, 10).pixels;
+  const std::vector<uint32_t> palette{0xAB123456};
+  ASSERT_TRUE(map(pixels, palette, 1));
+  EXPECT_EQ(pixels, std::vector<uint32_t>(200, 0xAB123456));
+}
+
+TEST(ColourMapping, CountZeroLeavesTheImageAlone) {
+  std::vector<uint32_t> pixels = photoLike(20, 10).pixels;
+  const std::vector<uint32_t> original = pixels;
+  ASSERT_TRUE(map(pixels, {rgb(1, 2, 3)}, 0));
+  EXPECT_EQ(pixels, original);
+}
+
+TEST(ColourMapping, UsesOnlyTheFirstCountEntries) {
+  std::vector<uint32_t> pixels{rgb(250, 250, 250), rgb(5, 5, 5)};
+  ASSERT_TRUE(map(pixels, {rgb(0, 0, 0), rgb(128, 128, 128), rgb(255, 255, 255)}, 2));
+  EXPECT_EQ(pixels, (std::vector<uint32_t>{rgb(128, 128, 128), rgb(0, 0, 0)}));
+}
+
+// Entry 2 sits in the middle of cell (0, 0, 0) but no corner of the cell is nearest to it; the
+// pixel on it is equally near entries 0 and 1 and takes the higher position.
+TEST(ColourMapping, PixelOnAnEntryNoCornerChoseGoesToTheHighestNearestCandidate) {
+  const std::vector<uint32_t> palette{rgb(0, 0, 0), rgb(16, 16, 16), rgb(8, 8, 8)};
+  std::vector<uint32_t> pixels{rgb(8, 8, 8)};
+  ASSERT_TRUE(map(pixels, palette, 3));
+  EXPECT_EQ(pixels[0], rgb(16, 16, 16));
+}
+
+TEST(ColourMapping, WhiteFallsInTheTopCell) {
+  const std::vector<uint32_t> palette{rgb(240, 240, 240), rgb(255, 255, 255)};
+  std::vector<uint32_t> pixels{rgb(255, 255, 255), rgb(241, 241, 241), rgb(255, 255, 255)};
+  ASSERT_TRUE(map(pixels, palette, 2));
+  EXPECT_EQ(pixels, (std::vector<uint32_t>{palette[1], palette[0], palette[1]}));
+}
+
+TEST(ColourMapping, EqualColoursWithDifferentSpareBytesMapAlike) {
+  const std::vector<uint32_t> palette{rgb(0, 0, 0), rgb(200, 200, 200)};
+  std::vector<uint32_t> pixels{rgb(190, 190, 190), rgb(190, 190, 190) | 0x01000000,
+                               rgb(20, 20, 20) | 0x01000000, rgb(20, 20, 20)};
+  ASSERT_TRUE(map(pixels, palette, 2));
+  EXPECT_EQ(pixels, (std::vector<uint32_t>{palette[1], palette[1], palette[0], palette[0]}));
+}
+
+}  // namespace
