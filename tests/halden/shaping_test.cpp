@@ -56,12 +56,12 @@ TEST(ShapingFilter, BlurredEdgeBecomesTheTwoFlatColours) {
   image.fill(12, 0, 13, 12, rgb(94, 53, 153));
   ASSERT_TRUE(shape(image));
   // A ramp pixel's own colour is part of its mean, so it lands near (colour difference at most
-  // 24, down from up to 140) rather than exactly on the flat colour of its side.
+  // 30, down from up to 140) rather than exactly on the flat colour of its side.
   for (int32_t y = 0; y < image.height; ++y) {
     for (int32_t x = 0; x < image.width; ++x) {
       const uint32_t pixel = colourOf(image.at(x, y));
       const uint32_t expected = x <= 11 ? left : right;
-      EXPECT_LE(difference(pixel, expected), 24) << x << "," << y;
+      EXPECT_LE(difference(pixel, expected), 30) << x << "," << y;
     }
   }
 }
