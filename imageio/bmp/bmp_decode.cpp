@@ -66,13 +66,9 @@ void DecodeRgbRow(const BmpInfo& info, const uint8_t* src, uint32_t* dst) {
 
 bool DecodeUncompressed(const BmpInfo& info, const uint32_t* colours, const uint8_t* data,
                         size_t size, uint32_t* out, std::string& error) {
-  const uint64_t rowBits = uint64_t(info.width) * info.bitCount;
-  const uint64_t stride = (rowBits + 31) / 32 * 4;
-  // The last row's padding is often left out; the pixels themselves must all be there.
-  const uint64_t needed = stride * (info.height - 1) + (rowBits + 7) / 8;
-  if (size < needed) {
-    error = "pixel data is truncated (" + std::to_string(size) + " of " + std::to_string(needed) +
-            " bytes present)";
+  const uint64_t stride = (uint64_t(info.width) * info.bitCount + 31) / 32 * 4;
+  if (size < BmpPixelBytesNeeded(info)) {
+    error = "pixel data is truncated";
     return false;
   }
   static constexpr uint32_t Rgb555[4] = {0x7C00, 0x03E0, 0x001F, 0};
@@ -103,7 +99,11 @@ bool DecodeUncompressed(const BmpInfo& info, const uint32_t* colours, const uint
 class RunLengthDecoder {
  public:
   RunLengthDecoder(const BmpInfo& info, const uint32_t* colours, uint32_t* out)
-      : info_(info), colours_(colours), out_(out), nibbles_(info.bitCount == 4) {}
+      : info_(info),
+        colours_(colours),
+        out_(out),
+        nibbles_(info.bitCount == 4),
+        paddedWidth_((int64_t{info.width} * info.bitCount + 31) / 32 * 32 / info.bitCount) {}
 
   bool decode(const uint8_t* data, size_t size, std::string& error) {
     size_t pos = 0;
@@ -130,25 +130,30 @@ class RunLengthDecoder {
       }
     }
     // Writers that end with the last row's end-of-line and no end-of-bitmap lose nothing.
-    if (y_ >= info_.height || (y_ == info_.height - 1 && x_ == info_.width)) return true;
+    if (y_ >= info_.height || (y_ == info_.height - 1 && x_ >= info_.width)) return true;
     error = "run-length data ends before the end of the bitmap";
     return false;
   }
 
  private:
+  // Writers pad rows to whole 32-bit words and some code that padding as pixels, so a run may
+  // reach into it; those pixels are dropped. A run beyond the padded row is an error.
   bool fits(int64_t n, std::string& error) const {
     if (y_ >= info_.height) {
       error = "run-length data runs past the top of the image";
       return false;
     }
-    if (x_ + n > info_.width) {
+    if (x_ + n > paddedWidth_) {
       error = "run-length run passes the end of row " + std::to_string(y_);
       return false;
     }
     return true;
   }
 
-  void put(unsigned index) { out_[y_ * info_.width + x_++] = colours_[index]; }
+  void put(unsigned index) {
+    if (x_ < info_.width) out_[y_ * info_.width + x_] = colours_[index];
+    ++x_;
+  }
 
   bool run(unsigned count, uint8_t value, std::string& error) {
     if (!fits(count, error)) return false;
@@ -169,7 +174,7 @@ class RunLengthDecoder {
   bool delta(unsigned dx, unsigned dy, std::string& error) {
     x_ += dx;
     y_ += dy;
-    if (x_ > info_.width || y_ > info_.height) {
+    if (x_ > paddedWidth_ || y_ > info_.height) {
       error = "run-length delta moves outside the image";
       return false;
     }
@@ -180,11 +185,20 @@ class RunLengthDecoder {
   const uint32_t* colours_;
   uint32_t* out_;
   bool nibbles_;
+  int64_t paddedWidth_;
   int64_t x_ = 0;
   int64_t y_ = 0;
 };
 
 }  // namespace
+
+uint64_t BmpPixelBytesNeeded(const BmpInfo& info) {
+  if (info.compression == BiRle8 || info.compression == BiRle4) return 0;
+  const uint64_t rowBits = uint64_t(info.width) * info.bitCount;
+  const uint64_t stride = (rowBits + 31) / 32 * 4;
+  // The last row's padding is often left out; the pixels themselves must all be there.
+  return stride * (info.height - 1) + (rowBits + 7) / 8;
+}
 
 bool DecodeBmpPixels(const BmpInfo& info, const RgbQuad* palette, const uint8_t* data,
                      size_t size, uint32_t* out, std::string& error) {

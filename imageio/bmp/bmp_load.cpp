@@ -87,6 +87,12 @@ bool LoadBmpFile(const std::string& path, HBITMAP& working, uint32_t*& pixels, i
       !CheckImageSize(info.width, info.height, reason)) {
     return fail(reason);
   }
+  // A short file must not make us allocate the picture it claims before it is found out.
+  const uint64_t needed = BmpPixelBytesNeeded(info);
+  if (size - where.pixelOffset < needed) {
+    return fail("pixel data is truncated (" + std::to_string(size - where.pixelOffset) + " of " +
+                std::to_string(needed) + " bytes present)");
+  }
   RgbQuad table[256];
   ReadColourTable(info, where, file.get(), table);
 
