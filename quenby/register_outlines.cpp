@@ -17,7 +17,7 @@ bool RegisterOutlines(TraceState& state, PwCtree& root) {
   ForEachRecord(root, [&](PwCtree& record) {
     if (IsRegistered(record)) steps += ChainSteps(record);
   });
-  state.reserveEntries(steps);
+  if (!state.reserveEntries(steps)) return false;
 
   bool inLattice = true;
   ForEachRecord(root, [&](PwCtree& record) {

@@ -1,8 +1,6 @@
 // The edge map, region wrappers and discovery set of one trace-builder call.
 #include "quenby/trace_state.h"
 
-#include <new>
-
 bool TraceState::init(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return false;
   lattice_ = Lattice{width, height};
@@ -18,10 +16,11 @@ uint32_t TraceState::addRegion(PwCtree* record) {
   return static_cast<uint32_t>(regions_.size() - 1);
 }
 
-void TraceState::reserveEntries(int64_t count) {
+bool TraceState::reserveEntries(int64_t count) {
   // Entry indices are 32-bit; an edge map this large could not be addressed.
-  if (count >= int64_t{UINT32_MAX}) throw std::bad_alloc();
+  if (count >= int64_t{UINT32_MAX}) return false;
   entries_.reserve(static_cast<size_t>(count) + 1);
+  return true;
 }
 
 void TraceState::pushEntry(int64_t edge, uint32_t region) {

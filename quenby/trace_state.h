@@ -27,9 +27,10 @@ class TraceState {
 
   const Lattice& lattice() const { return lattice_; }
 
-  // Registration: a new region for `record`, then one entry per step of its outer boundary.
+  // Registration: room for `count` entries (false when they cannot be indexed), then a new
+  // region for each record and one entry per step of its outer boundary.
+  bool reserveEntries(int64_t count);
   uint32_t addRegion(PwCtree* record);
-  void reserveEntries(int64_t count);
   void pushEntry(int64_t edge, uint32_t region);
 
   Region& region(uint32_t index) { return regions_[index]; }
@@ -57,7 +58,8 @@ class TraceState {
   uint32_t hole_ = 0;
 };
 
-// The steps of the call, in order. Each returns false on failure.
+// The steps of the call, in order. The first two return false on failure and may throw
+// std::bad_alloc, which the export turns into false.
 bool RegisterOutlines(TraceState& state, PwCtree& root);
 bool ResolveHoles(TraceState& state, PwCtree& root);
 // Never fails: removes moved and discarded records from the root's list.
