@@ -1,93 +1,100 @@
-// Two-pass labelling with a union-find over provisional labels. The first pass joins every pixel
-// to its already visited neighbours (left, below, and the two lower diagonals the connectivity
-// rule links); the second numbers the sets in order of their first pixel.
+// Run-based labelling with a union-find over runs. Each run is joined to the runs of the row
+// below that it touches: those of its colour that share a side with it, and the two at its ends
+// that the connectivity rule links diagonally (inside a run a diagonal neighbour of its colour
+// is always also the side neighbour of another pixel of the run). Sets are then numbered in
+// order of their first run.
 #include "skarn/label_regions.h"
 
+#include <algorithm>
 #include "skarn/connectivity.h"
 
 namespace {
 
-// Union-find over provisional labels; a set's root is always its smallest label, which is the
-// label made at the set's first pixel in storage order.
-class LabelSets {
+// Union-find over run indexes; a set's root is always its smallest index, the run holding the
+// set's first pixel in storage order.
+class RunSets {
  public:
-  int32_t make() {
-    parent_.push_back(static_cast<int32_t>(parent_.size()));
-    return parent_.back();
-  }
-  int32_t find(int32_t label) {
-    while (parent_[label] != label) {
-      parent_[label] = parent_[parent_[label]];
-      label = parent_[label];
+  explicit RunSets(std::vector<int32_t>& parent) : parent_(parent) {}
+  int32_t find(int32_t run) {
+    while (parent_[run] != run) {
+      parent_[run] = parent_[parent_[run]];
+      run = parent_[run];
     }
-    return label;
+    return run;
   }
-  // Joins two sets; returns the root of the union.
-  int32_t join(int32_t a, int32_t b) {
+  void join(int32_t a, int32_t b) {
     a = find(a);
     b = find(b);
-    if (a == b) return a;
-    if (a > b) std::swap(a, b);
-    parent_[b] = a;
-    return a;
-  }
-  // Final region numbers, 0, 1, ... in order of each set's smallest label.
-  std::vector<int32_t> number(int32_t& count) {
-    std::vector<int32_t> region(parent_.size());
-    count = 0;
-    for (size_t label = 0; label < parent_.size(); ++label) {
-      const int32_t root = find(static_cast<int32_t>(label));
-      region[label] = root == static_cast<int32_t>(label) ? count++ : region[root];
-    }
-    return region;
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
   }
 
  private:
-  std::vector<int32_t> parent_;
+  std::vector<int32_t>& parent_;
 };
 
-// Provisional label of pixel (x, y) from its visited neighbours, joining their sets.
-int32_t provisionalLabel(const PixelGrid& grid, const std::vector<int32_t>& label, LabelSets& sets,
-                         int32_t x, int32_t y) {
-  const size_t i = grid.index(x, y);
-  const uint32_t colour = grid.colours[i];
-  const size_t w = static_cast<size_t>(grid.width);
-  int32_t result = -1;
-  auto link = [&](size_t neighbour) {
-    result = result < 0 ? label[neighbour] : sets.join(result, label[neighbour]);
-  };
-  if (x > 0 && grid.colours[i - 1] == colour) link(i - 1);
-  if (y > 0) {
-    if (grid.colours[i - w] == colour) {
-      link(i - w);
-    } else {
-      // Diagonals matter only when no side neighbour below already joins them.
-      if (x > 0 && grid.colours[i - 1] != colour && diagonalLinked(grid, x, y, -1, -1))
-        link(i - w - 1);
-      if (x + 1 < grid.width && diagonalLinked(grid, x, y, 1, -1)) link(i - w + 1);
+// Splits row y into runs appended to `runs`.
+void splitRow(const PixelGrid& grid, int32_t y, std::vector<Run>& runs) {
+  const uint32_t* row = &grid.colours[grid.index(0, y)];
+  for (int32_t x = 0; x < grid.width;) {
+    int32_t end = x + 1;
+    while (end < grid.width && row[end] == row[x]) ++end;
+    runs.push_back({x, end, -1});
+    x = end;
+  }
+}
+
+// Joins every run of row y to the runs of row y - 1 it connects with.
+void joinWithRowBelow(const PixelGrid& grid, const Regions& regions, int32_t y, RunSets& sets) {
+  const size_t belowEnd = regions.rowStart[y];
+  size_t below = regions.rowStart[y - 1];
+  for (size_t r = regions.rowStart[y]; r < regions.runs.size(); ++r) {
+    const Run& run = regions.runs[r];
+    const uint32_t colour = grid.colours[grid.index(run.x, y)];
+    // First run below that reaches column x - 1 (the lower-left diagonal neighbour).
+    while (regions.runs[below].end <= run.x - 1) ++below;
+    for (size_t b = below; b < belowEnd && regions.runs[b].x <= run.end; ++b) {
+      const Run& other = regions.runs[b];
+      const bool touchesSide = other.end > run.x && other.x < run.end;
+      bool linked = false;
+      if (touchesSide)
+        linked = grid.colours[grid.index(other.x, y - 1)] == colour;
+      else if (other.end == run.x)
+        linked = diagonalLinked(grid, run.x, y, -1, -1);
+      else
+        linked = diagonalLinked(grid, run.end - 1, y, 1, -1);
+      if (linked) sets.join(static_cast<int32_t>(r), static_cast<int32_t>(b));
     }
   }
-  return result < 0 ? sets.make() : result;
 }
 
 }  // namespace
 
 Regions labelRegions(const PixelGrid& grid) {
   Regions regions;
-  regions.label.resize(grid.pixelCount());
-  LabelSets sets;
-  for (int32_t y = 0; y < grid.height; ++y)
-    for (int32_t x = 0; x < grid.width; ++x)
-      regions.label[grid.index(x, y)] = provisionalLabel(grid, regions.label, sets, x, y);
+  regions.rowStart.reserve(static_cast<size_t>(grid.height) + 1);
+  std::vector<int32_t> parent;
+  RunSets sets(parent);
+  for (int32_t y = 0; y < grid.height; ++y) {
+    regions.rowStart.push_back(regions.runs.size());
+    splitRow(grid, y, regions.runs);
+    for (size_t r = parent.size(); r < regions.runs.size(); ++r) parent.push_back(static_cast<int32_t>(r));
+    if (y > 0) joinWithRowBelow(grid, regions, y, sets);
+  }
+  regions.rowStart.push_back(regions.runs.size());
 
-  int32_t count = 0;
-  const std::vector<int32_t> region = sets.number(count);
-  regions.area.assign(static_cast<size_t>(count), 0);
-  regions.colour.assign(static_cast<size_t>(count), 0);
-  for (size_t i = 0; i < regions.label.size(); ++i) {
-    const int32_t r = region[regions.label[i]];
-    regions.label[i] = r;
-    if (regions.area[r]++ == 0) regions.colour[r] = grid.colours[i];
+  for (int32_t y = 0; y < grid.height; ++y) {
+    for (size_t r = regions.rowStart[y]; r < regions.rowStart[y + 1]; ++r) {
+      Run& run = regions.runs[r];
+      const int32_t root = sets.find(static_cast<int32_t>(r));
+      if (root == static_cast<int32_t>(r)) {
+        run.region = regions.count();
+        regions.area.push_back(0);
+        regions.colour.push_back(grid.colours[grid.index(run.x, y)]);
+      } else {
+        run.region = regions.runs[root].region;
+      }
+      regions.area[run.region] += run.end - run.x;
+    }
   }
   return regions;
 }

@@ -6,14 +6,23 @@
 
 #include "skarn/pixel_grid.h"
 
-// Every pixel's region, regions numbered 0, 1, ... in the storage order of their first pixel
-// (bottom row first, left to right).
+// A run: pixels x .. end - 1 of one row, all of one colour and therefore of one region.
+struct Run {
+  int32_t x;
+  int32_t end;
+  int32_t region;
+};
+
+// The regions of a picture as runs row by row, regions numbered 0, 1, ... in the storage order
+// of their first pixel (bottom row first, left to right).
 struct Regions {
-  std::vector<int32_t> label;     // per pixel
+  std::vector<Run> runs;          // row 0's runs left to right, then row 1's, ...
+  std::vector<size_t> rowStart;   // height + 1 entries: row y's runs are [rowStart[y], rowStart[y + 1])
   std::vector<int32_t> area;      // pixels per region
   std::vector<uint32_t> colour;   // packed colour per region
   int32_t count() const { return static_cast<int32_t>(area.size()); }
 };
 
-// Labels the picture in two passes over the pixels (may throw std::bad_alloc).
+// Labels the picture in one pass over its pixels and two over its runs (may throw
+// std::bad_alloc).
 Regions labelRegions(const PixelGrid& grid);

@@ -17,9 +17,9 @@ PixelGrid readPixels(const WorkingPixels& pixels) {
   PixelGrid grid;
   grid.width = pixels.width;
   grid.height = pixels.height;
-  grid.colours.resize(pixels.count());
-  for (size_t i = 0; i < grid.colours.size(); ++i)
-    grid.colours[i] = pixels.data[i] & PixelGrid::ColourMask;
+  grid.colours.reserve(pixels.count());
+  for (size_t i = 0; i < pixels.count(); ++i)
+    grid.colours.push_back(pixels.data[i] & PixelGrid::ColourMask);
   return grid;
 }
 

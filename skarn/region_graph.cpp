@@ -1,7 +1,10 @@
-// Builds the region graph in one pass over the pixel sides. Runs of sides between the same two
-// regions (along a row for horizontal sides, down a column for vertical ones) are counted as one
-// border piece, so the work before merging is proportional to the number of such runs.
+// Builds the region graph from the runs: vertical sides lie between neighbouring runs of a row,
+// horizontal ones where runs of two rows overlap. Stretches of sides between the same two
+// regions (along a row, or down a column for vertical sides) are counted as one border piece,
+// so the work is proportional to the number of runs.
 #include "skarn/region_graph.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -11,46 +14,63 @@ struct Piece {
   int32_t length;
 };
 
-// Collects the border pieces of the whole picture.
-std::vector<Piece> collectPieces(const PixelGrid& grid, const Regions& regions) {
-  std::vector<Piece> pieces;
-  const size_t w = static_cast<size_t>(grid.width);
-  // Per column: the piece that the vertical side left of this column in the row below joined.
-  std::vector<int64_t> columnPiece(w, -1);
-  for (int32_t y = 0; y < grid.height; ++y) {
-    int64_t rowPiece = -1;  // the horizontal piece under the previous pixel of this row
-    for (int32_t x = 0; x < grid.width; ++x) {
-      const size_t i = grid.index(x, y);
-      const int32_t here = regions.label[i];
-      if (y > 0 && regions.label[i - w] != here) {
-        const int32_t below = regions.label[i - w];
-        if (rowPiece >= 0 && pieces[rowPiece].a == below && pieces[rowPiece].b == here) {
-          ++pieces[rowPiece].length;
-        } else {
-          rowPiece = static_cast<int64_t>(pieces.size());
-          pieces.push_back({below, here, 1});
-        }
+class PieceCollector {
+ public:
+  explicit PieceCollector(int32_t width) : column_(static_cast<size_t>(width)) {}
+
+  // Sides between the runs of row y; the vertical side at column x extends the piece of the
+  // same two regions at column x in the row below.
+  void collectRow(const Regions& regions, int32_t y) {
+    for (size_t r = regions.rowStart[y] + 1; r < regions.rowStart[y + 1]; ++r) {
+      const int32_t left = regions.runs[r - 1].region, right = regions.runs[r].region;
+      if (left == right) continue;
+      ColumnPiece& column = column_[regions.runs[r].x];
+      if (column.row == y - 1 && pieces_[column.piece].a == left && pieces_[column.piece].b == right) {
+        ++pieces_[column.piece].length;
       } else {
-        rowPiece = -1;
+        column.piece = pieces_.size();
+        pieces_.push_back({left, right, 1});
       }
-      int64_t& column = columnPiece[x];
-      if (x > 0 && regions.label[i - 1] != here) {
-        const int32_t left = regions.label[i - 1];
-        if (column >= 0 && pieces[column].a == left && pieces[column].b == here) {
-          ++pieces[column].length;
-        } else {
-          column = static_cast<int64_t>(pieces.size());
-          pieces.push_back({left, here, 1});
-        }
-      } else {
-        column = -1;
-      }
+      column.row = y;
     }
   }
-  return pieces;
-}
+
+  // Sides between rows y - 1 and y, walking both rows' runs together.
+  void collectBetweenRows(const Regions& regions, int32_t y) {
+    size_t below = regions.rowStart[y - 1], above = regions.rowStart[y];
+    bool extend = false;  // the last piece is the one under the previous overlap
+    while (below < regions.rowStart[y] && above < regions.rowStart[y + 1]) {
+      const Run& b = regions.runs[below];
+      const Run& a = regions.runs[above];
+      const int32_t overlap = std::min(a.end, b.end) - std::max(a.x, b.x);
+      if (b.region != a.region) {
+        if (extend && pieces_.back().a == b.region && pieces_.back().b == a.region)
+          pieces_.back().length += overlap;
+        else
+          pieces_.push_back({b.region, a.region, overlap});
+        extend = true;
+      } else {
+        extend = false;
+      }
+      if (a.end <= b.end) ++above;
+      if (b.end <= a.end) ++below;
+    }
+  }
+
+  const std::vector<Piece>& pieces() const { return pieces_; }
+
+ private:
+  struct ColumnPiece {
+    int32_t row = -2;
+    size_t piece = 0;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<ColumnPiece> column_;
+};
 
 }  // namespace
+
+
 
 void mergeBorders(std::vector<Border>& list, int32_t self, std::vector<int32_t>& scratch) {
   size_t kept = 0;
@@ -69,8 +89,13 @@ void mergeBorders(std::vector<Border>& list, int32_t self, std::vector<int32_t>&
 }
 
 RegionGraph buildRegionGraph(const PixelGrid& grid, const Regions& regions) {
+  PieceCollector collector(grid.width);
+  for (int32_t y = 0; y < grid.height; ++y) {
+    if (y > 0) collector.collectBetweenRows(regions, y);
+    collector.collectRow(regions, y);
+  }
   RegionGraph graph(static_cast<size_t>(regions.count()));
-  for (const Piece& piece : collectPieces(grid, regions)) {
+  for (const Piece& piece : collector.pieces()) {
     graph[piece.a].push_back({piece.b, piece.length});
     graph[piece.b].push_back({piece.a, piece.length});
   }

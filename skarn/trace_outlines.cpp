@@ -102,25 +102,27 @@ bool buildTree(PwCtree* root, const PixelGrid& grid, const Regions& regions) {
   std::vector<PwCtree*> recordOf(static_cast<size_t>(regions.count()), nullptr);
   int32_t nextRegion = 0;
   for (int32_t y = 0; y < grid.height; ++y) {
-    for (int32_t x = 0; x < grid.width; ++x) {
-      const int32_t region = regions.label[grid.index(x, y)];
-      const auto label = static_cast<uint32_t>(region);
-      if (region == nextRegion) {
-        const Position start{x, y, 0};
+    for (size_t r = regions.rowStart[y]; r < regions.rowStart[y + 1]; ++r) {
+      const Run& run = regions.runs[r];
+      const auto label = static_cast<uint32_t>(run.region);
+      if (run.region == nextRegion) {
+        const Position start{run.x, y, 0};
         if (!tracer.trace(start)) return false;
         PwCtree* record = appendOutline(root, tracer, start, label);
         if (!record) return false;
-        const uint32_t c = regions.colour[region];
+        const uint32_t c = regions.colour[run.region];
         record->isGroup = 0;
         record->colour = PwColour{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
                                   static_cast<uint8_t>(c >> 16), 0};
-        recordOf[region] = record;
+        recordOf[run.region] = record;
         ++nextRegion;
       }
-      for (unsigned open = tracer.openSides(x, y); open; open = tracer.openSides(x, y)) {
-        const Position start{x, y, std::countr_zero(open)};
-        if (!tracer.trace(start) || !appendOutline(recordOf[region], tracer, start, label))
-          return false;
+      for (int32_t x = run.x; x < run.end; ++x) {
+        for (unsigned open = tracer.openSides(x, y); open; open = tracer.openSides(x, y)) {
+          const Position start{x, y, std::countr_zero(open)};
+          if (!tracer.trace(start) || !appendOutline(recordOf[run.region], tracer, start, label))
+            return false;
+        }
       }
     }
   }
