@@ -21,32 +21,45 @@ bool hasSpeckles(const Regions& regions, int32_t speckleSize) {
                      [&](int32_t area) { return area <= speckleSize; });
 }
 
-bool hasCloseNeighbours(const Regions& regions, const RegionGraph& graph, int32_t maxDistance) {
+// True when two regions that share a side are at most maxDistance apart.
+bool hasCloseNeighbours(const Regions& regions, int32_t maxDistance) {
   if (maxDistance <= 0) return false;
-  for (size_t r = 0; r < graph.size(); ++r)
-    for (const Border& border : graph[r])
-      if (colourDistance(regions.colour[r], regions.colour[border.region]) <= maxDistance) return true;
+  auto close = [&](const Run& a, const Run& b) {
+    return a.region != b.region &&
+           colourDistance(regions.colour[a.region], regions.colour[b.region]) <= maxDistance;
+  };
+  for (size_t y = 0; y + 1 < regions.rowStart.size(); ++y) {
+    for (size_t r = regions.rowStart[y] + 1; r < regions.rowStart[y + 1]; ++r)
+      if (close(regions.runs[r - 1], regions.runs[r])) return true;
+    bool found = false;
+    if (y > 0)
+      forEachOverlap(regions, static_cast<int32_t>(y),
+                     [&](const Run& b, const Run& a, int32_t) { found = found || close(b, a); });
+    if (found) return true;
+  }
   return false;
 }
 
+// Gives every region whose colour changed its new colour.
 void repaint(PixelGrid& grid, const Regions& regions, const std::vector<uint32_t>& colour) {
   for (int32_t y = 0; y < grid.height; ++y)
     for (size_t r = regions.rowStart[y]; r < regions.rowStart[y + 1]; ++r) {
       const Run& run = regions.runs[r];
-      std::fill_n(&grid.colours[grid.index(run.x, y)], run.end - run.x, colour[run.region]);
+      if (colour[run.region] != regions.colour[run.region])
+        std::fill_n(&grid.colours[grid.index(run.x, y)], run.end - run.x, colour[run.region]);
     }
 }
 
 }  // namespace
 
 Regions cleanPicture(PixelGrid& grid, int32_t speckleSize, int32_t colourDistance) {
+  Regions regions;
   for (int round = 0;; ++round) {
-    Regions regions = labelRegions(grid);
-    if (round == MaxRounds || (speckleSize <= 0 && colourDistance <= 0)) return regions;
-    const bool speckles = hasSpeckles(regions, speckleSize);
-    if (!speckles && colourDistance <= 0) return regions;
-    RegionGraph graph = buildRegionGraph(grid, regions);
-    if (!speckles && !hasCloseNeighbours(regions, graph, colourDistance)) return regions;
-    repaint(grid, regions, mergeRegions(regions, std::move(graph), speckleSize, colourDistance));
+    labelRegions(grid, regions);
+    if (round == MaxRounds) return regions;
+    if (!hasSpeckles(regions, speckleSize) && !hasCloseNeighbours(regions, colourDistance))
+      return regions;
+    repaint(grid, regions,
+            mergeRegions(regions, buildRegionGraph(grid, regions), speckleSize, colourDistance));
   }
 }

@@ -6,6 +6,7 @@
 #include "skarn/label_regions.h"
 
 #include <algorithm>
+#include <numeric>
 #include "skarn/connectivity.h"
 
 namespace {
@@ -69,15 +70,20 @@ void joinWithRowBelow(const PixelGrid& grid, const Regions& regions, int32_t y, 
 
 }  // namespace
 
-Regions labelRegions(const PixelGrid& grid) {
-  Regions regions;
-  regions.rowStart.reserve(static_cast<size_t>(grid.height) + 1);
+void labelRegions(const PixelGrid& grid, Regions& regions) {
+  regions.runs.clear();
+  regions.rowStart.clear();
+  regions.area.clear();
+  regions.colour.clear();
   std::vector<int32_t> parent;
+  parent.reserve(regions.runs.capacity());
   RunSets sets(parent);
   for (int32_t y = 0; y < grid.height; ++y) {
     regions.rowStart.push_back(regions.runs.size());
     splitRow(grid, y, regions.runs);
-    for (size_t r = parent.size(); r < regions.runs.size(); ++r) parent.push_back(static_cast<int32_t>(r));
+    const size_t first = parent.size();
+    parent.resize(regions.runs.size());
+    std::iota(parent.begin() + static_cast<std::ptrdiff_t>(first), parent.end(), static_cast<int32_t>(first));
     if (y > 0) joinWithRowBelow(grid, regions, y, sets);
   }
   regions.rowStart.push_back(regions.runs.size());
@@ -96,5 +102,4 @@ Regions labelRegions(const PixelGrid& grid) {
       regions.area[run.region] += run.end - run.x;
     }
   }
-  return regions;
 }

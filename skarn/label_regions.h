@@ -23,6 +23,20 @@ struct Regions {
   int32_t count() const { return static_cast<int32_t>(area.size()); }
 };
 
-// Labels the picture in one pass over its pixels and two over its runs (may throw
-// std::bad_alloc).
-Regions labelRegions(const PixelGrid& grid);
+// Labels the picture in one pass over its pixels and two over its runs into `regions`, reusing
+// its memory (may throw std::bad_alloc).
+void labelRegions(const PixelGrid& grid, Regions& regions);
+
+// Calls visit(below, above, length) for every stretch of horizontal sides between a run of row
+// y - 1 and a run of row y, left to right.
+template <typename Visit>
+void forEachOverlap(const Regions& regions, int32_t y, Visit&& visit) {
+  size_t below = regions.rowStart[y - 1], above = regions.rowStart[y];
+  while (below < regions.rowStart[y] && above < regions.rowStart[y + 1]) {
+    const Run& b = regions.runs[below];
+    const Run& a = regions.runs[above];
+    visit(b, a, (a.end < b.end ? a.end : b.end) - (a.x > b.x ? a.x : b.x));
+    if (a.end <= b.end) ++above;
+    if (b.end <= a.end) ++below;
+  }
+}

@@ -4,7 +4,6 @@
 // so the work is proportional to the number of runs.
 #include "skarn/region_graph.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -35,26 +34,19 @@ class PieceCollector {
     }
   }
 
-  // Sides between rows y - 1 and y, walking both rows' runs together.
+  // Sides between rows y - 1 and y.
   void collectBetweenRows(const Regions& regions, int32_t y) {
-    size_t below = regions.rowStart[y - 1], above = regions.rowStart[y];
-    bool extend = false;  // the last piece is the one under the previous overlap
-    while (below < regions.rowStart[y] && above < regions.rowStart[y + 1]) {
-      const Run& b = regions.runs[below];
-      const Run& a = regions.runs[above];
-      const int32_t overlap = std::min(a.end, b.end) - std::max(a.x, b.x);
-      if (b.region != a.region) {
-        if (extend && pieces_.back().a == b.region && pieces_.back().b == a.region)
-          pieces_.back().length += overlap;
-        else
-          pieces_.push_back({b.region, a.region, overlap});
-        extend = true;
-      } else {
+    bool extend = false;  // the last piece lies under the previous overlap
+    forEachOverlap(regions, y, [&](const Run& b, const Run& a, int32_t length) {
+      if (b.region == a.region) {
         extend = false;
+      } else if (extend && pieces_.back().a == b.region && pieces_.back().b == a.region) {
+        pieces_.back().length += length;
+      } else {
+        pieces_.push_back({b.region, a.region, length});
+        extend = true;
       }
-      if (a.end <= b.end) ++above;
-      if (b.end <= a.end) ++below;
-    }
+    });
   }
 
   const std::vector<Piece>& pieces() const { return pieces_; }
@@ -95,6 +87,12 @@ RegionGraph buildRegionGraph(const PixelGrid& grid, const Regions& regions) {
     collector.collectRow(regions, y);
   }
   RegionGraph graph(static_cast<size_t>(regions.count()));
+  std::vector<int32_t> degree(graph.size(), 0);
+  for (const Piece& piece : collector.pieces()) {
+    ++degree[piece.a];
+    ++degree[piece.b];
+  }
+  for (size_t r = 0; r < graph.size(); ++r) graph[r].reserve(static_cast<size_t>(degree[r]));
   for (const Piece& piece : collector.pieces()) {
     graph[piece.a].push_back({piece.b, piece.length});
     graph[piece.b].push_back({piece.a, piece.length});

@@ -56,7 +56,9 @@ PwCtree* skarn_createOutlines(SkarnHandle handle, bool outlines, void* /*device*
   if (!handle || !outlines) return nullptr;
   try {
     if (handle->regions) return traceOutlines(handle->grid, *handle->regions);
-    return traceOutlines(handle->grid, labelRegions(handle->grid));
+    Regions regions;
+    labelRegions(handle->grid, regions);
+    return traceOutlines(handle->grid, regions);
   } catch (...) {
     return nullptr;
   }
