@@ -21,7 +21,12 @@ namespace {
 ReferenceDevice EnhancedDevice(ByteReader header) {
   ReferenceDevice device;
   const double pixelsX = header.i32At(72), pixelsY = header.i32At(76);
-  const double mmX = header.i32At(80), mmY = header.i32At(84);
+  double mmX = header.i32At(80), mmY = header.i32At(84);
+  // Newer headers also give the device size in micrometres, free of the whole-millimetre rounding.
+  if (header.u32At(4) >= 108 && header.i32At(100) > 0 && header.i32At(104) > 0) {
+    mmX = header.i32At(100) / 1000.0;
+    mmY = header.i32At(104) / 1000.0;
+  }
   if (pixelsX > 0 && pixelsY > 0 && mmX > 0 && mmY > 0) {
     device.pixelsPerMmX = pixelsX / mmX;
     device.pixelsPerMmY = pixelsY / mmY;
