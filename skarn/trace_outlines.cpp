@@ -11,6 +11,7 @@
 #include "skarn/trace_outlines.h"
 
 #include <bit>
+#include <cstddef>
 #include <memory>
 
 #include "skarn/connectivity.h"
@@ -35,10 +36,14 @@ class BoundaryTracer {
 
   // Sides of pixel (x, y) that are boundary sides and not yet walked, one bit per side.
   unsigned openSides(int32_t x, int32_t y) const {
-    const uint32_t c = grid_.colours[grid_.index(x, y)];
-    const unsigned sides = (grid_.at(x, y - 1) != c ? 1u : 0u) | (grid_.at(x + 1, y) != c ? 2u : 0u) |
-                           (grid_.at(x, y + 1) != c ? 4u : 0u) | (grid_.at(x - 1, y) != c ? 8u : 0u);
-    return sides & ~walked_[grid_.index(x, y)];
+    const size_t i = grid_.index(x, y);
+    const uint32_t* pixel = &grid_.colours[i];
+    const size_t w = static_cast<size_t>(grid_.width);
+    const unsigned sides = (y == 0 || pixel[-static_cast<std::ptrdiff_t>(w)] != *pixel ? 1u : 0u) |
+                           (x + 1 == grid_.width || pixel[1] != *pixel ? 2u : 0u) |
+                           (y + 1 == grid_.height || pixel[w] != *pixel ? 4u : 0u) |
+                           (x == 0 || pixel[-1] != *pixel ? 8u : 0u);
+    return sides & ~walked_[i];
   }
 
   // Walks the closed chain through `start` into chain_; false if it fails to close.
