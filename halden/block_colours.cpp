@@ -36,7 +36,7 @@ SplitGroups splitInTwo(std::span<const uint32_t> pixels) {
     return groups;
   }
   uint32_t seed1 = pixels[0], seed2 = pixels[run];
-  int64_t weight1 = static_cast<int64_t>(run), weight2 = 1;
+  int32_t weight1 = static_cast<int32_t>(run), weight2 = 1;
   for (size_t i = run + 1; i < pixels.size(); ++i) {
     const uint32_t pixel = pixels[i];
     if (paletteDistance(seed1, pixel) < paletteDistance(seed2, pixel)) {
@@ -53,13 +53,13 @@ SplitGroups splitInTwo(std::span<const uint32_t> pixels) {
 }
 
 uint32_t roundedMean(std::span<const uint32_t> pixels) {
-  int64_t blue = 0, green = 0, red = 0;
+  int32_t blue = 0, green = 0, red = 0;
   for (uint32_t pixel : pixels) {
     blue += blueOf(pixel);
     green += greenOf(pixel);
     red += redOf(pixel);
   }
-  const auto count = static_cast<int64_t>(pixels.size());
+  const auto count = static_cast<int32_t>(pixels.size());  // at most 16
   return makeColour(roundedQuotient(blue, count), roundedQuotient(green, count),
                     roundedQuotient(red, count));
 }

@@ -25,17 +25,22 @@ inline int paletteDistance(uint32_t a, uint32_t b) {
 }
 
 // Quotient rounded half down: plus one only when twice the remainder exceeds the divisor.
-constexpr int64_t roundedQuotient(int64_t sum, int64_t divisor) {
-  const int64_t quotient = sum / divisor;
+template <typename Int>
+constexpr Int roundedQuotient(Int sum, Int divisor) {
+  const Int quotient = sum / divisor;
   return quotient + (2 * (sum % divisor) > divisor ? 1 : 0);
 }
 
 // Per channel (c1 x w1 + c2 x w2) / (w1 + w2), rounded as above; the weights are positive.
-inline uint32_t weightedMerge(uint32_t c1, int64_t w1, uint32_t c2, int64_t w2) {
-  const int64_t total = w1 + w2;
-  return makeColour(roundedQuotient(blueOf(c1) * w1 + blueOf(c2) * w2, total),
-                    roundedQuotient(greenOf(c1) * w1 + greenOf(c2) * w2, total),
-                    roundedQuotient(redOf(c1) * w1 + redOf(c2) * w2, total));
+// Int must hold 255 x (w1 + w2): 32 bits within a block, 64 bits for clusters.
+template <typename Int>
+uint32_t weightedMerge(uint32_t c1, Int w1, uint32_t c2, Int w2) {
+  const Int total = w1 + w2;
+  const auto channel = [&](int shift) {
+    const Int a = static_cast<Int>((c1 >> shift) & 0xFF), b = static_cast<Int>((c2 >> shift) & 0xFF);
+    return static_cast<uint32_t>(roundedQuotient<Int>(a * w1 + b * w2, total)) << shift;
+  };
+  return channel(0) | channel(8) | channel(16);
 }
 
 }  // namespace halden

@@ -20,23 +20,22 @@ constexpr int32_t CellsPerAxis = 16;
 
 constexpr int32_t levelValue(int32_t level) { return level < 16 ? 16 * level : 255; }
 
-// Cell of the cube: the candidate entries, highest palette position first; one entry means
-// every corner agrees and the cell maps straight to it.
+// Cell of the cube: the palette values of its candidate entries, highest palette position
+// first; one candidate means every corner agrees and the cell maps straight to it.
 struct Cell {
-  std::array<uint8_t, 8> entries{};
-  uint8_t size = 0;
+  std::array<uint32_t, 8> colours{};
+  uint32_t size = 0;
 };
 
-// First entry strictly nearer than all before it, scanning `order`.
-template <typename Order>
-uint8_t nearestEntry(uint32_t colour, const uint32_t* palette, const Order& order) {
-  uint8_t best = order[0];
-  int32_t bestDistance = paletteDistance(colour, palette[best]);
-  for (uint8_t entry : order) {
-    const int32_t distance = paletteDistance(colour, palette[entry]);
+// Position of the first colour strictly nearer to `colour` than all before it.
+size_t firstNearest(uint32_t colour, std::span<const uint32_t> colours) {
+  size_t best = 0;
+  int32_t bestDistance = paletteDistance(colour, colours[0]);
+  for (size_t i = 1; i < colours.size(); ++i) {
+    const int32_t distance = paletteDistance(colour, colours[i]);
     if (distance < bestDistance) {
       bestDistance = distance;
-      best = entry;
+      best = i;
     }
   }
   return best;
@@ -52,21 +51,21 @@ int32_t cellIndex(uint32_t colour) {
 }
 
 std::vector<uint8_t> latticeNearest(const uint32_t* palette, int32_t entries) {
-  std::vector<uint8_t> allEntries(static_cast<size_t>(entries));
-  for (int32_t i = 0; i < entries; ++i) allEntries[i] = static_cast<uint8_t>(i);
+  const std::span<const uint32_t> candidates(palette, static_cast<size_t>(entries));
   std::vector<uint8_t> nearest(Levels * Levels * Levels);
   for (int32_t r = 0; r < Levels; ++r) {
     for (int32_t g = 0; g < Levels; ++g) {
       for (int32_t b = 0; b < Levels; ++b) {
         const uint32_t colour = makeColour(levelValue(b), levelValue(g), levelValue(r));
-        nearest[latticeIndex(r, g, b)] = nearestEntry(colour, palette, allEntries);
+        nearest[latticeIndex(r, g, b)] = static_cast<uint8_t>(firstNearest(colour, candidates));
       }
     }
   }
   return nearest;
 }
 
-Cell cellFromCorners(const std::vector<uint8_t>& nearest, int32_t r, int32_t g, int32_t b) {
+Cell cellFromCorners(const std::vector<uint8_t>& nearest, const uint32_t* palette, int32_t r,
+                     int32_t g, int32_t b) {
   std::array<uint8_t, 8> corners{};
   for (int32_t corner = 0; corner < 8; ++corner) {
     corners[corner] =
@@ -74,8 +73,8 @@ Cell cellFromCorners(const std::vector<uint8_t>& nearest, int32_t r, int32_t g, 
   }
   std::sort(corners.begin(), corners.end(), std::greater<>());
   Cell cell;
-  cell.size = static_cast<uint8_t>(std::unique(corners.begin(), corners.end()) - corners.begin());
-  cell.entries = corners;
+  cell.size = static_cast<uint32_t>(std::unique(corners.begin(), corners.end()) - corners.begin());
+  for (uint32_t i = 0; i < cell.size; ++i) cell.colours[i] = palette[corners[i]];
   return cell;
 }
 
@@ -85,17 +84,18 @@ std::vector<Cell> buildCells(const uint32_t* palette, int32_t entries) {
   for (int32_t r = 0; r < CellsPerAxis; ++r) {
     for (int32_t g = 0; g < CellsPerAxis; ++g) {
       for (int32_t b = 0; b < CellsPerAxis; ++b) {
-        cells[(r * CellsPerAxis + g) * CellsPerAxis + b] = cellFromCorners(nearest, r, g, b);
+        cells[(r * CellsPerAxis + g) * CellsPerAxis + b] = cellFromCorners(nearest, palette, r, g, b);
       }
     }
   }
   return cells;
 }
 
-uint8_t entryFor(uint32_t pixel, const std::vector<Cell>& cells, const uint32_t* palette) {
+// The palette value a pixel maps to: its cell's only candidate, or the first of the nearest.
+uint32_t mappedValue(uint32_t pixel, const std::vector<Cell>& cells) {
   const Cell& cell = cells[cellIndex(pixel)];
-  if (cell.size == 1) return cell.entries[0];
-  return nearestEntry(pixel, palette, std::span<const uint8_t>(cell.entries.data(), cell.size));
+  if (cell.size == 1) return cell.colours[0];
+  return cell.colours[firstNearest(pixel, {cell.colours.data(), cell.size})];
 }
 
 }  // namespace
@@ -105,12 +105,12 @@ void mapColours(uint32_t* pixels, int64_t count, const uint32_t* palette, int32_
   const std::vector<Cell> cells = buildCells(palette, entries);
   runBands(0, count, workers, [&](int64_t from, int64_t to) {
     uint32_t previousInput = pixels[from];
-    uint32_t previousResult = palette[entryFor(previousInput, cells, palette)];
+    uint32_t previousResult = mappedValue(previousInput, cells);
     for (int64_t i = from; i < to; ++i) {
       const uint32_t input = pixels[i];
       if (input != previousInput) {
         previousInput = input;
-        previousResult = palette[entryFor(input, cells, palette)];
+        previousResult = mappedValue(input, cells);
       }
       pixels[i] = previousResult;
     }
