@@ -46,17 +46,15 @@ TEST(SkarnBadInput, ExtractionWithoutAHandleGivesNoTree) {
 
 TEST(SkarnBadInput, OnePixelPictureGoesThroughEveryCall) {
   const Picture picture = pictureFromRows("", {"a"});
-  Bitmap bitmap = makeBitmap(picture);
-  SkarnHandle handle = nullptr;
-  ASSERT_TRUE(dtclup(&handle, bitmap.get(), 5, 100, true));
-  EXPECT_EQ(bitmapPixels(bitmap, picture), picture.pixels);
-  PwCtree* tree = skarn_createOutlines(handle, true, nullptr);
-  dtDM(handle);
+  Picture after;
+  PwCtree* tree = cleanAndExtract(picture, 5, 100, true, &after);
   ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(after.pixels, picture.pixels);
   ASSERT_NE(tree->children, nullptr);
   EXPECT_EQ(tree->children->record->chainLength, 4);
   EXPECT_EQ(tree->children->next, nullptr);
   freeTree(tree);
+  Bitmap bitmap = makeBitmap(picture);
   SkarnRect changed{};
   EXPECT_TRUE(dtfR(bitmap.get(), 0, RgbQuad{1, 2, 3, 0}, &changed));
   EXPECT_EQ(bitmapPixels(bitmap, picture)[0], 0x030201u);

@@ -86,13 +86,10 @@ TEST(Cleanup, NoCleaningChangesNoByte) {
 // Without changeImage the cleaning reaches the outlines but not the bitmap.
 TEST(Cleanup, WithoutChangeImageOnlyTheOutlinesAreCleaned) {
   const Picture picture = pictureFromRows("speckle", {"aaaa", "abaa", "aaaa"});
-  Bitmap bitmap = makeBitmap(picture);
-  SkarnHandle handle = nullptr;
-  ASSERT_TRUE(dtclup(&handle, bitmap.get(), 1, 0, false));
-  EXPECT_EQ(bitmapPixels(bitmap, picture), picture.pixels);
-  PwCtree* tree = skarn_createOutlines(handle, true, nullptr);
-  dtDM(handle);
+  Picture after;
+  PwCtree* tree = cleanAndExtract(picture, 1, 0, false, &after);
   ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(after.pixels, picture.pixels);
   ASSERT_NE(tree->children, nullptr);
   EXPECT_EQ(tree->children->next, nullptr) << "one region left";
   freeTree(tree);

@@ -62,14 +62,8 @@ TEST(Nesting, CornerContactHangsUnderTheRegionAround) {
 TEST(Nesting, CleanExtractNestAndFree) {
   for (const Picture& picture : cleanupPictures()) {
     SCOPED_TRACE(picture.name);
-    Bitmap bitmap = makeBitmap(picture);
-    SkarnHandle handle = nullptr;
-    ASSERT_TRUE(dtclup(&handle, bitmap.get(), 3, 40, true));
-    Picture cleaned = picture;
-    cleaned.pixels = bitmapPixels(bitmap, picture);
-    bitmap.reset();
-    PwCtree* tree = skarn_createOutlines(handle, true, nullptr);
-    dtDM(handle);
+    Picture cleaned;
+    PwCtree* tree = cleanAndExtract(picture, 3, 40, true, &cleaned);
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(crtr(tree, picture.width, picture.height));
     EXPECT_EQ(countRepeatedRecords(tree), 0);

@@ -78,11 +78,16 @@ int countRepeatedRecords(PwCtree* root) {
   return repeats;
 }
 
-PwCtree* extractOutlines(const Picture& picture) {
+PwCtree* cleanAndExtract(const Picture& picture, int32_t speckleSize, int32_t colourDistance,
+                         bool changeImage, Picture* cleaned) {
   Bitmap bitmap = makeBitmap(picture);
   SkarnHandle handle = nullptr;
-  if (!dtclup(&handle, bitmap.get(), 0, 0, false)) return nullptr;
-  bitmap.reset();  // the caller deletes the working bitmap before extracting
+  if (!dtclup(&handle, bitmap.get(), speckleSize, colourDistance, changeImage)) return nullptr;
+  if (cleaned) {
+    *cleaned = picture;
+    cleaned->pixels = bitmapPixels(bitmap, picture);
+  }
+  bitmap.reset();
   PwCtree* tree = skarn_createOutlines(handle, true, nullptr);
   dtDM(handle);
   return tree;

@@ -24,5 +24,10 @@ std::vector<uint32_t> paintTree(PwCtree* root, int32_t width, int32_t height);
 // Number of records reachable from the root more than once (0 for a proper tree).
 int countRepeatedRecords(PwCtree* root);
 
-// Runs dtclup(0, 0, false) and skarn_createOutlines on the picture.
-PwCtree* extractOutlines(const Picture& picture);
+// Runs dtclup with the given settings on a bitmap of the picture, deletes the bitmap (as the
+// pipeline does before extracting), extracts the outlines and releases the handle. `cleaned`,
+// when given, receives the picture as dtclup left the bitmap. Null when a call fails.
+PwCtree* cleanAndExtract(const Picture& picture, int32_t speckleSize, int32_t colourDistance,
+                         bool changeImage, Picture* cleaned = nullptr);
+// The outlines of the picture as it is: dtclup(0, 0, false), then extraction.
+inline PwCtree* extractOutlines(const Picture& picture) { return cleanAndExtract(picture, 0, 0, false); }
