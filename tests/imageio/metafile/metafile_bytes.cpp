@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "imageio/metafile/metafile_importer.h"
+
 void PutU16(Bytes& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value));
   out.push_back(static_cast<uint8_t>(value >> 8));
@@ -116,4 +118,27 @@ std::string WriteTemp(const std::string& name, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   return path;
+}
+
+void SolidBrush(EmfBuilder& emf, uint32_t index, uint32_t colour) {
+  emf.record(EmrCreateBrushIndirect, {static_cast<int32_t>(index), 0, static_cast<int32_t>(colour), 0});
+  emf.record(EmrSelectObject, {static_cast<int32_t>(index)});
+}
+
+RgbImage RenderFile(const std::string& path, std::string* error) {
+  HBITMAP bitmap = nullptr;
+  uint32_t* pixels = nullptr;
+  int32_t width = 0, height = 0, resolution = 0;
+  std::string reason;
+  if (!ImportMetafile(path, bitmap, pixels, width, height, resolution, reason)) {
+    if (error) *error = reason;
+    return {};
+  }
+  RgbImage image = FromWorkingPixels(pixels, width, height);
+  DeleteBitmap(bitmap);
+  return image;
+}
+
+RgbImage RenderBytes(const std::string& name, const Bytes& bytes, std::string* error) {
+  return RenderFile(WriteTemp(name, bytes), error);
 }
