@@ -242,5 +242,30 @@ TEST(PieceDirection, BothWaysRoundABoundaryGiveTheSameCurve) {
   }
 }
 
+TEST(PieceDirection, TwoLongStaircasesSharingARunFitAlikeBothWays) {
+  // A 45-degree staircase followed by a 1:2 staircase; the run between them ends the first and
+  // starts the second. Junctions at (0, 0) and (35, 22) make the slope one open piece.
+  std::vector<uint8_t> outline;
+  append(outline, 0, 3);
+  for (int i = 0; i < 12; ++i) {
+    append(outline, 1, 1);
+    append(outline, 0, 1);
+  }
+  for (int i = 0; i < 10; ++i) {
+    append(outline, 1, 1);
+    append(outline, 0, 2);
+  }
+  append(outline, 2, 35);
+  append(outline, 3, 22);
+  const std::set<int64_t> junctions{0, 22 * 1000 + 35};
+  std::vector<uint8_t> forward = outline, backward = reverseChain(outline);
+  markCorners(forward, {0, 0}, junctions);
+  markCorners(backward, {0, 0}, junctions);
+  for (double tolerance : {0.5, 0.6}) {
+    SCOPED_TRACE(::testing::Message() << "tolerance " << tolerance);
+    expectMirrored(fit(forward, {0, 0}, tolerance), fit(backward, {0, 0}, tolerance));
+  }
+}
+
 }  // namespace
 }  // namespace morvik_test
