@@ -54,7 +54,9 @@ void CopyRow(const jpeg_decompress_struct& cinfo, const JSAMPLE* in, uint8_t* ou
   }
 }
 
-bool ReadRows(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, uint8_t* rgb) {
+// Appends each decoded row to `rgb`, whose capacity already holds the whole picture: memory is
+// touched only as rows arrive, so a small file that claims a huge picture fails cheaply.
+bool ReadRows(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, std::vector<uint8_t>* rgb) {
   if (setjmp(errors->jump)) return false;
   jpeg_start_decompress(cinfo);
   const int components = cinfo->output_components;
@@ -67,12 +69,13 @@ bool ReadRows(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, uint8_t* 
                                                cinfo->output_width * components, 1);
   const size_t stride = size_t{cinfo->output_width} * 3;
   while (cinfo->output_scanline < cinfo->output_height) {
-    const JDIMENSION y = cinfo->output_scanline;
     if (jpeg_read_scanlines(cinfo, row, 1) != 1) {
-      std::snprintf(errors->message, sizeof errors->message, "cannot decode row %u", y);
+      std::snprintf(errors->message, sizeof errors->message, "cannot decode row %u",
+                    cinfo->output_scanline);
       return false;
     }
-    CopyRow(*cinfo, row[0], rgb + y * stride);
+    rgb->resize(rgb->size() + stride);
+    CopyRow(*cinfo, row[0], rgb->data() + rgb->size() - stride);
   }
   jpeg_finish_decompress(cinfo);
   return true;
@@ -98,8 +101,8 @@ bool ReadJpegFile(const std::string& path, int32_t& width, int32_t& height, int3
   ok = ok && CheckImageSize(cinfo.output_width, cinfo.output_height, reason);
   if (ok && !sizeOnly) {
     try {
-      rgb.resize(size_t{cinfo.output_width} * cinfo.output_height * 3);
-      ok = ReadRows(&cinfo, &errors, rgb.data());
+      rgb.reserve(size_t{cinfo.output_width} * cinfo.output_height * 3);
+      ok = ReadRows(&cinfo, &errors, &rgb);
       if (!ok) reason = errors.message;
     } catch (const std::bad_alloc&) {
       ok = false;

@@ -2,7 +2,6 @@
 // reload with the same pixels, and bad files fail with a reason.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <png.h>
 #include <zlib.h>
 
@@ -90,10 +89,9 @@ TEST_P(PngColourTypes, LoadTheExactPixels) {
   ScratchFolder folder;
   const Picture picture = PatternPicture(13, 7, c.colours);
   WritePpm(folder.file("in.ppm"), picture);
-  std::vector<std::string> arguments{folder.file("in.ppm")};
-  arguments.insert(arguments.end(), c.options.begin(), c.options.end() - 1);
-  arguments.push_back(c.options.back() + ":" + folder.file("out.png"));
-  ASSERT_EQ(Convert(arguments), 0);
+  ASSERT_EQ(ConvertTo(folder.file("in.ppm"), {c.options.begin(), c.options.end() - 1},
+                      c.options.back(), folder.file("out.png")),
+            0);
   const std::vector<uint8_t> file = ReadBytes(folder.file("out.png"));
   ASSERT_GE(file.size(), 29u);
   ASSERT_EQ(file[25], c.colourType);
@@ -154,13 +152,10 @@ TEST(PngLoad, SizeProbeMakesNoBitmap) {
   EXPECT_EQ(png.count, 84);
 }
 
+// A working image whose fourth bytes are not 0, which the save must ignore.
 HBITMAP Working(const Picture& picture, uint32_t** pixels) {
-  HBITMAP bitmap = CreateWorkingBitmap(picture.width, picture.height, 3780, pixels);
-  for (int32_t y = 0; y < picture.height; ++y) {
-    for (int32_t x = 0; x < picture.width; ++x) {
-      (*pixels)[size_t(picture.height - 1 - y) * picture.width + x] = picture.at(x, y) | 0x5A000000;
-    }
-  }
+  HBITMAP bitmap = MakeWorking(picture, 3780, pixels);
+  for (size_t i = 0; i < picture.rgb.size(); ++i) (*pixels)[i] |= 0x5A000000;
   return bitmap;
 }
 
@@ -287,21 +282,14 @@ TEST(PngLoad, BadFilesFailWithAReason) {
 }
 
 TEST(PngFuzzInputs, LoadOrFailCleanly) {
-  const char* source = std::getenv("DORN_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const std::filesystem::path root = std::filesystem::path(source) / "tests/fuzz/png/png_reader";
-  int replayed = 0;
-  for (const char* kind : {"seeds", "regressions"}) {
-    if (!std::filesystem::exists(root / kind)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(root / kind)) {
-      SCOPED_TRACE(entry.path().string());
-      LoadedPng png;
-      Load(entry.path().string(), png);
-      EXPECT_EQ(png.ok, png.error.empty()) << png.error;
-      ++replayed;
-    }
+  const std::vector<std::string> inputs = FuzzInputs("png", "png_reader");
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    LoadedPng png;
+    Load(path, png);
+    EXPECT_EQ(png.ok, png.error.empty()) << png.error;
   }
-  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

@@ -49,10 +49,7 @@ TEST_P(BmpFromImageMagick, LoadsThePicture) {
   // Odd sizes so that every row needs padding.
   const Picture picture = PatternPicture(13, 7, c.colours);
   WritePpm(folder.file("in.ppm"), picture);
-  std::vector<std::string> arguments{folder.file("in.ppm")};
-  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-  arguments.push_back(c.format + ":" + folder.file("out.bmp"));
-  ASSERT_EQ(Convert(arguments), 0);
+  ASSERT_EQ(ConvertTo(folder.file("in.ppm"), c.options, c.format, folder.file("out.bmp")), 0);
 
   const std::vector<uint8_t> file = ReadBytes(folder.file("out.bmp"));
   ASSERT_GE(file.size(), 30u);

@@ -33,14 +33,3 @@ inline void Load(const std::string& path, LoadedBmp& out) {
 }
 
 inline uint32_t Rgb(const RgbQuad& c) { return uint32_t{c.red} << 16 | c.green << 8 | c.blue; }
-
-// A working image holding the picture; the caller deletes it.
-inline HBITMAP MakeWorking(const Picture& picture, int32_t resolution, uint32_t** pixels) {
-  HBITMAP bitmap = CreateWorkingBitmap(picture.width, picture.height, resolution, pixels);
-  for (int32_t y = 0; y < picture.height; ++y) {
-    for (int32_t x = 0; x < picture.width; ++x) {
-      (*pixels)[size_t(picture.height - 1 - y) * picture.width + x] = picture.at(x, y);
-    }
-  }
-  return bitmap;
-}

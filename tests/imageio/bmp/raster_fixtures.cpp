@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "imageio/dib/dib_toolkit.h"
+
 extern char** environ;
 
 ScratchFolder::ScratchFolder() {
@@ -75,6 +77,38 @@ int Convert(const std::vector<std::string>& arguments) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ConvertTo(const std::string& input, const std::vector<std::string>& options,
+              const std::string& coder, const std::string& output) {
+  std::vector<std::string> arguments{input};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(coder.empty() ? output : coder + ":" + output);
+  return Convert(arguments);
+}
+
+HBITMAP MakeWorking(const Picture& picture, int32_t resolution, uint32_t** pixels) {
+  HBITMAP bitmap = CreateWorkingBitmap(picture.width, picture.height, resolution, pixels);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    for (int32_t x = 0; x < picture.width; ++x) {
+      (*pixels)[size_t(picture.height - 1 - y) * picture.width + x] = picture.at(x, y);
+    }
+  }
+  return bitmap;
+}
+
+std::vector<std::string> FuzzInputs(const std::string& folder, const std::string& target) {
+  const char* source = std::getenv("DORN_SOURCE_DIR");
+  const std::filesystem::path root =
+      std::filesystem::path(source ? source : ".") / "tests/fuzz" / folder / target;
+  std::vector<std::string> paths;
+  for (const char* kind : {"seeds", "regressions"}) {
+    if (!std::filesystem::exists(root / kind)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(root / kind)) {
+      paths.push_back(entry.path().string());
+    }
+  }
+  return paths;
 }
 
 int MaxDifference(const Picture& picture, const uint32_t* working, int32_t width, int32_t height) {

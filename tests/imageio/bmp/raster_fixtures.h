@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dib_section.h"
+
 // A fresh folder removed with everything in it when the test ends.
 class ScratchFolder {
  public:
@@ -38,6 +40,15 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Runs /usr/bin/convert with the arguments (no shell); its exit status.
 int Convert(const std::vector<std::string>& arguments);
+// Runs /usr/bin/convert on `input` with `options`, writing `coder:output` (coder may be "").
+int ConvertTo(const std::string& input, const std::vector<std::string>& options,
+              const std::string& coder, const std::string& output);
+
+// A working image holding the picture (fourth bytes 0); the caller deletes it.
+HBITMAP MakeWorking(const Picture& picture, int32_t resolution, uint32_t** pixels);
+
+// The fuzz target's seeds and the inputs that once broke it (tests/fuzz/*/TARGET/...).
+std::vector<std::string> FuzzInputs(const std::string& folder, const std::string& target);
 
 // Largest channel difference between the picture and a bottom-up working image (fourth byte
 // ignored), or -1 when the sizes differ.

@@ -3,7 +3,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
 
 #include <jpeglib.h>
 
@@ -85,16 +84,18 @@ size_t FrameOffset(const std::vector<uint8_t>& file) {
   return 0;
 }
 
+// Number of colour components the file's frame header declares (0 without a frame).
+int ComponentCount(const std::string& path) {
+  const std::vector<uint8_t> file = ReadBytes(path);
+  const size_t frame = FrameOffset(file);
+  return frame > 0 && frame + 9 < file.size() ? file[frame + 9] : 0;
+}
+
 TEST(JpegImage, SaveThenLoadKeepsThePictureAndResolution) {
   ScratchFolder folder;
   const Picture picture = BlockPicture(48, 40);
   uint32_t* pixels = nullptr;
-  HBITMAP working = CreateWorkingBitmap(picture.width, picture.height, 3780, &pixels);
-  for (int32_t y = 0; y < picture.height; ++y) {
-    for (int32_t x = 0; x < picture.width; ++x) {
-      pixels[size_t(picture.height - 1 - y) * picture.width + x] = picture.at(x, y);
-    }
-  }
+  HBITMAP working = MakeWorking(picture, 3780, &pixels);
   std::string error;
   ASSERT_TRUE(SaveJpegImage(folder.file("p.jpg"), working, 3780, error)) << error;
   DeleteBitmap(working);
@@ -173,10 +174,7 @@ TEST(JpegGrey, LoadsWithEqualChannels) {
   ASSERT_EQ(Convert({folder.file("in.ppm"), "-colorspace", "Gray", folder.file("magick.jpg")}), 0);
   for (const char* name : {"ours.jpg", "magick.jpg"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> file = ReadBytes(folder.file(name));
-    const size_t frame = FrameOffset(file);
-    ASSERT_GT(frame, 0u);
-    EXPECT_EQ(file[frame + 9], 1);  // one component
+    EXPECT_EQ(ComponentCount(folder.file(name)), 1);
     LoadedJpeg jpeg;
     Load(folder.file(name), jpeg);
     ASSERT_TRUE(jpeg.ok) << jpeg.error;
@@ -235,10 +233,7 @@ TEST(JpegCmyk, PrintFilesConvertToRgb) {
   WriteYcck(folder.file("ycck.jpg"), picture);
   for (const char* name : {"cmyk.jpg", "ycck.jpg"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> file = ReadBytes(folder.file(name));
-    const size_t frame = FrameOffset(file);
-    ASSERT_GT(frame, 0u);
-    ASSERT_EQ(file[frame + 9], 4);  // four components
+    ASSERT_EQ(ComponentCount(folder.file(name)), 4);
     LoadedJpeg jpeg;
     Load(folder.file(name), jpeg);
     ASSERT_TRUE(jpeg.ok) << jpeg.error;
@@ -323,21 +318,14 @@ TEST(JpegWrite, RefusalsLeaveTheTargetAlone) {
 }
 
 TEST(JpegFuzzInputs, LoadOrFailCleanly) {
-  const char* source = std::getenv("DORN_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const std::filesystem::path root = std::filesystem::path(source) / "tests/fuzz/jpeg/jpeg_reader";
-  int replayed = 0;
-  for (const char* kind : {"seeds", "regressions"}) {
-    if (!std::filesystem::exists(root / kind)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(root / kind)) {
-      SCOPED_TRACE(entry.path().string());
-      LoadedJpeg jpeg;
-      Load(entry.path().string(), jpeg);
-      EXPECT_EQ(jpeg.ok, jpeg.error.empty()) << jpeg.error;
-      ++replayed;
-    }
+  const std::vector<std::string> inputs = FuzzInputs("jpeg", "jpeg_reader");
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    LoadedJpeg jpeg;
+    Load(path, jpeg);
+    EXPECT_EQ(jpeg.ok, jpeg.error.empty()) << jpeg.error;
   }
-  EXPECT_GT(replayed, 0);
 }
 
 }  // namespace
