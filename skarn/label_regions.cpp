@@ -6,7 +6,12 @@
 #include "skarn/label_regions.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "skarn/connectivity.h"
 
 namespace {
@@ -33,12 +38,26 @@ class RunSets {
   std::vector<int32_t>& parent_;
 };
 
+// First column at or after x whose pixel is not `colour`, or the width; four pixels at a time
+// where SSE2 is available (every x86-64 processor has it).
+int32_t runEnd(const uint32_t* row, int32_t x, int32_t width, uint32_t colour) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi32(static_cast<int>(colour));
+  for (; x + 4 <= width; x += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const auto same = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pixels, wanted))));
+    if (same != 0xFu) return x + std::countr_one(same);
+  }
+#endif
+  while (x < width && row[x] == colour) ++x;
+  return x;
+}
+
 // Splits row y into runs appended to `runs`.
 void splitRow(const PixelGrid& grid, int32_t y, std::vector<Run>& runs) {
   const uint32_t* row = &grid.colours[grid.index(0, y)];
   for (int32_t x = 0; x < grid.width;) {
-    int32_t end = x + 1;
-    while (end < grid.width && row[end] == row[x]) ++end;
+    const int32_t end = runEnd(row, x + 1, grid.width, row[x]);
     runs.push_back({x, end, -1});
     x = end;
   }
@@ -75,6 +94,8 @@ void labelRegions(const PixelGrid& grid, Regions& regions) {
   regions.rowStart.clear();
   regions.area.clear();
   regions.colour.clear();
+  // A first guess at the number of runs; later rounds reuse what the first one needed.
+  regions.runs.reserve(std::max(regions.runs.capacity(), grid.pixelCount() / 8));
   std::vector<int32_t> parent;
   parent.reserve(regions.runs.capacity());
   RunSets sets(parent);

@@ -17,6 +17,7 @@ int32_t colourDistance(uint32_t a, uint32_t b);
 //   takes its colour; a merged region that is still that small goes round again;
 // - colours: then neighbouring regions whose colours are at most `colourDistance` apart merge,
 //   the closest pair first, and the merged region keeps the colour of the larger of the two.
-// Only colours already present are ever used. `graph` is consumed.
+// Only colours already present are ever used. `graph` is consumed; it must list every neighbour
+// of each speckle and of each region with a close neighbour (see buildRegionGraph).
 std::vector<uint32_t> mergeRegions(const Regions& regions, RegionGraph graph, int32_t speckleSize,
                                    int32_t colourDistance);

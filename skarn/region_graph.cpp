@@ -1,5 +1,6 @@
 // Builds the region graph from the runs: vertical sides lie between neighbouring runs of a row,
-// horizontal ones where runs of two rows overlap. Stretches of sides between the same two
+// horizontal ones where runs of two rows overlap. Only borders touching a wanted region are
+// kept, so a round of cleanup that has little left to do builds little. Stretches of sides between the same two
 // regions (along a row, or down a column for vertical sides) are counted as one border piece,
 // so the work is proportional to the number of runs.
 #include "skarn/region_graph.h"
@@ -15,14 +16,15 @@ struct Piece {
 
 class PieceCollector {
  public:
-  explicit PieceCollector(int32_t width) : column_(static_cast<size_t>(width)) {}
+  PieceCollector(int32_t width, const std::vector<uint8_t>& wanted)
+      : column_(static_cast<size_t>(width)), wanted_(wanted) {}
 
   // Sides between the runs of row y; the vertical side at column x extends the piece of the
   // same two regions at column x in the row below.
   void collectRow(const Regions& regions, int32_t y) {
     for (size_t r = regions.rowStart[y] + 1; r < regions.rowStart[y + 1]; ++r) {
       const int32_t left = regions.runs[r - 1].region, right = regions.runs[r].region;
-      if (left == right) continue;
+      if (left == right || !(wanted_[left] | wanted_[right])) continue;
       ColumnPiece& column = column_[regions.runs[r].x];
       if (column.row == y - 1 && pieces_[column.piece].a == left && pieces_[column.piece].b == right) {
         ++pieces_[column.piece].length;
@@ -38,7 +40,7 @@ class PieceCollector {
   void collectBetweenRows(const Regions& regions, int32_t y) {
     bool extend = false;  // the last piece lies under the previous overlap
     forEachOverlap(regions, y, [&](const Run& b, const Run& a, int32_t length) {
-      if (b.region == a.region) {
+      if (b.region == a.region || !(wanted_[b.region] | wanted_[a.region])) {
         extend = false;
       } else if (extend && pieces_.back().a == b.region && pieces_.back().b == a.region) {
         pieces_.back().length += length;
@@ -58,6 +60,7 @@ class PieceCollector {
   };
   std::vector<Piece> pieces_;
   std::vector<ColumnPiece> column_;
+  const std::vector<uint8_t>& wanted_;
 };
 
 }  // namespace
@@ -80,8 +83,9 @@ void mergeBorders(std::vector<Border>& list, int32_t self, std::vector<int32_t>&
   for (const Border& border : list) scratch[border.region] = -1;
 }
 
-RegionGraph buildRegionGraph(const PixelGrid& grid, const Regions& regions) {
-  PieceCollector collector(grid.width);
+RegionGraph buildRegionGraph(const PixelGrid& grid, const Regions& regions,
+                             const std::vector<uint8_t>& wanted) {
+  PieceCollector collector(grid.width, wanted);
   for (int32_t y = 0; y < grid.height; ++y) {
     if (y > 0) collector.collectBetweenRows(regions, y);
     collector.collectRow(regions, y);

@@ -13,10 +13,14 @@ struct Border {
   int32_t length;
 };
 
-// For every region its neighbours, each once (may throw std::bad_alloc).
+// Per region a list of neighbours, each named once.
 using RegionGraph = std::vector<std::vector<Border>>;
 
-RegionGraph buildRegionGraph(const PixelGrid& grid, const Regions& regions);
+// The borders that touch a region marked in `wanted` (one flag per region): a marked region
+// gets all its neighbours, an unmarked one only its marked neighbours. May throw
+// std::bad_alloc.
+RegionGraph buildRegionGraph(const PixelGrid& grid, const Regions& regions,
+                             const std::vector<uint8_t>& wanted);
 
 // Sums the lengths of repeated neighbours in `list` and drops entries naming `self`.
 // `scratch` has one slot per region, all -1; they are -1 again on return.
