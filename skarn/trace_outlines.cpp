@@ -46,6 +46,12 @@ class BoundaryTracer {
     return sides & ~walked_[i];
   }
 
+  // True when the pixel above or below (x, y) has another colour or lies outside.
+  bool differsVertically(int32_t x, int32_t y) const {
+    const uint32_t c = grid_.colours[grid_.index(x, y)];
+    return grid_.at(x, y - 1) != c || grid_.at(x, y + 1) != c;
+  }
+
   // Walks the closed chain through `start` into chain_; false if it fails to close.
   bool trace(Position start) {
     chain_.clear();
@@ -123,6 +129,7 @@ bool buildTree(PwCtree* root, const PixelGrid& grid, const Regions& regions) {
         ++nextRegion;
       }
       for (int32_t x = run.x; x < run.end; ++x) {
+        if (x != run.x && x + 1 != run.end && !tracer.differsVertically(x, y)) continue;
         for (unsigned open = tracer.openSides(x, y); open; open = tracer.openSides(x, y)) {
           const Position start{x, y, std::countr_zero(open)};
           if (!tracer.trace(start) || !appendOutline(recordOf[run.region], tracer, start, label))
