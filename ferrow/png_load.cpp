@@ -1,6 +1,7 @@
 // Reading any PNG (every colour type and bit depth, interlaced or not) into a new 32-bit working
 // image through libpng's simplified reading interface. Transparent pixels are composited onto
 // white, so that a transparent logo keeps a white background instead of turning black.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,18 +56,20 @@ bool png_loadPngFile(HBITMAP* bitmap, int32_t* width, int32_t* height, void** pi
   if (!png_image_begin_read_from_stdio(&reading.image, reading.file)) {
     return Fail(name + ": " + reading.image.message);
   }
+  if (*pixelCount == -1) {
+    // The size probe reports even pictures too large to load, so the caller can say so.
+    const uint64_t count = uint64_t{reading.image.width} * reading.image.height;
+    *width = static_cast<int32_t>(std::min<uint64_t>(reading.image.width, INT32_MAX));
+    *height = static_cast<int32_t>(std::min<uint64_t>(reading.image.height, INT32_MAX));
+    *pixelCount = static_cast<int32_t>(std::min<uint64_t>(count, INT32_MAX));
+    return true;
+  }
   std::string reason;
   if (!CheckImageSize(reading.image.width, reading.image.height, reason)) {
     return Fail(name + ": " + reason);
   }
   const auto w = static_cast<int32_t>(reading.image.width);
   const auto h = static_cast<int32_t>(reading.image.height);
-  if (*pixelCount == -1) {
-    *width = w;
-    *height = h;
-    *pixelCount = w * h;
-    return true;
-  }
   uint32_t* bits = nullptr;
   HBITMAP image = CreateWorkingBitmap(w, h, DefaultResolution, &bits);
   if (!image) return Fail(name + ": not enough memory for the image");

@@ -139,6 +139,23 @@ TEST(PngLoad, TransparencyIsCompositedOntoWhite) {
   EXPECT_EQ(logo.rgb(2, 0), 0x00FF00u);
 }
 
+void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// A PNG claiming the given size, with correct checksums and an empty image data chunk.
+std::vector<uint8_t> HeaderOnlyPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  PutBe32(file, width);
+  PutBe32(file, height);
+  file.insert(file.end(), {8, 2, 0, 0, 0});
+  PutBe32(file, uint32_t(crc32(0, file.data() + 12, 17)));
+  const size_t idat = file.size();
+  file.insert(file.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
+  PutBe32(file, uint32_t(crc32(0, file.data() + idat + 4, 4)));
+  return file;
+}
+
 TEST(PngLoad, SizeProbeMakesNoBitmap) {
   ScratchFolder folder;
   WritePpm(folder.file("in.ppm"), PatternPicture(21, 4, DistinctColours(3)));
@@ -150,6 +167,13 @@ TEST(PngLoad, SizeProbeMakesNoBitmap) {
   EXPECT_EQ(png.width, 21);
   EXPECT_EQ(png.height, 4);
   EXPECT_EQ(png.count, 84);
+
+  // A picture too large to load still reports its size, so the caller can explain the refusal.
+  WriteBytes(folder.file("huge.png"), HeaderOnlyPng(20000, 20000));
+  LoadedPng huge;
+  Load(folder.file("huge.png"), huge, -1);
+  ASSERT_TRUE(huge.ok) << huge.error;
+  EXPECT_EQ(huge.count, 400000000);
 }
 
 // A working image whose fourth bytes are not 0, which the save must ignore.
@@ -227,23 +251,6 @@ TEST(PngSave, RefusalsSayWhyAndKeepTheOldFile) {
   EXPECT_FALSE(png_savePngFilePaletted(folder.file("no/folder/p.png").c_str(), working, quads.data(), 2));
   EXPECT_NE(std::string(ferrow_lastError()).find("cannot create"), std::string::npos);
   DeleteBitmap(working);
-}
-
-void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-// A PNG claiming the given size, with correct checksums and an empty image data chunk.
-std::vector<uint8_t> HeaderOnlyPng(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  PutBe32(file, width);
-  PutBe32(file, height);
-  file.insert(file.end(), {8, 2, 0, 0, 0});
-  PutBe32(file, uint32_t(crc32(0, file.data() + 12, 17)));
-  const size_t idat = file.size();
-  file.insert(file.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
-  PutBe32(file, uint32_t(crc32(0, file.data() + idat + 4, 4)));
-  return file;
 }
 
 TEST(PngLoad, BadFilesFailWithAReason) {
