@@ -50,8 +50,10 @@ void mergeDown(const BlockGrid& grid, int32_t upperRow, int32_t threshold, Clust
   const size_t lowerStart = upperStart + grid.columns;
   int64_t upper = NoCluster, lower = NoCluster;
   for (int32_t column = 0; column < grid.columns; ++column) {
-    if (list.startedBy[upperStart + column] != NoCluster) upper = list.startedBy[upperStart + column];
-    if (list.startedBy[lowerStart + column] != NoCluster) lower = list.startedBy[lowerStart + column];
+    const int64_t upperStarted = list.startedBy[upperStart + column];
+    const int64_t lowerStarted = list.startedBy[lowerStart + column];
+    if (upperStarted != NoCluster) upper = upperStarted;
+    if (lowerStarted != NoCluster) lower = lowerStarted;
     if (upper == NoCluster || lower == NoCluster) continue;
     const Cluster& above = list.clusters[upper];
     if (paletteDistance(list.clusters[lower].colour, above.colour) <= threshold) {

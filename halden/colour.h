@@ -37,7 +37,8 @@ template <typename Int>
 uint32_t weightedMerge(uint32_t c1, Int w1, uint32_t c2, Int w2) {
   const Int total = w1 + w2;
   const auto channel = [&](int shift) {
-    const Int a = static_cast<Int>((c1 >> shift) & 0xFF), b = static_cast<Int>((c2 >> shift) & 0xFF);
+    const auto a = static_cast<Int>((c1 >> shift) & 0xFF);
+    const auto b = static_cast<Int>((c2 >> shift) & 0xFF);
     return static_cast<uint32_t>(roundedQuotient<Int>(a * w1 + b * w2, total)) << shift;
   };
   return channel(0) | channel(8) | channel(16);

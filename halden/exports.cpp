@@ -44,7 +44,7 @@ bool shape(uint32_t* pixels, int32_t width, int32_t height, int32_t sensitivity,
   try {
     halden::ProgressReport progress(lowByte(showProgress), ShapingTitle);
     return halden::shapeImage(pixels, width, height, sensitivity, progress,
-                              halden::defaultWorkers());
+                              halden::defaultWorkers(int64_t{width} * height));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -55,9 +55,9 @@ uint8_t findPalette(uint32_t* palette, int32_t mergeDistance, const uint32_t* pi
   if (!palette || !pixels || !validSize(width, height)) return 0;
   try {
     halden::ProgressReport progress(showProgress, PaletteTitle);
+    const int workers = halden::defaultWorkers(int64_t{width} * height);
     return static_cast<uint8_t>(halden::buildPalette(palette, mergeDistance, pixels, width,
-                                                     height, progressive, progress,
-                                                     halden::defaultWorkers()));
+                                                     height, progressive, progress, workers));
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -69,7 +69,7 @@ bool mapToPalette(uint32_t* pixels, int64_t pixelCount, const uint32_t* palette,
   if (count == 0) return true;
   if (!pixels || pixelCount <= 0 || !palette) return false;
   try {
-    halden::mapColours(pixels, pixelCount, palette, count, halden::defaultWorkers());
+    halden::mapColours(pixels, pixelCount, palette, count, halden::defaultWorkers(pixelCount));
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -73,7 +73,8 @@ Cell cellFromCorners(const std::vector<uint8_t>& nearest, const uint32_t* palett
   }
   std::sort(corners.begin(), corners.end(), std::greater<>());
   Cell cell;
-  cell.size = static_cast<uint32_t>(std::unique(corners.begin(), corners.end()) - corners.begin());
+  const auto distinct = std::unique(corners.begin(), corners.end());
+  cell.size = static_cast<uint32_t>(distinct - corners.begin());
   for (uint32_t i = 0; i < cell.size; ++i) cell.colours[i] = palette[corners[i]];
   return cell;
 }

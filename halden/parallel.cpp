@@ -26,7 +26,9 @@ struct Band {
 
 }  // namespace
 
-int defaultWorkers() {
+int defaultWorkers(int64_t pixels) {
+  constexpr int64_t SmallImage = 256 * 256;
+  if (pixels < SmallImage) return 1;
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores, 1u, 4u));
 }

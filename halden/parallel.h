@@ -12,8 +12,9 @@ namespace halden {
 // Work on the half-open range [begin, end) of rows (or other units).
 using BandWork = std::function<void(int64_t begin, int64_t end)>;
 
-// Threads a call may use: the machine's cores, at most 4.
-int defaultWorkers();
+// Threads a call on `pixels` pixels should use: one for small images, where starting threads
+// costs more than it saves, otherwise the machine's cores, at most 4.
+int defaultWorkers(int64_t pixels);
 
 // Runs `work` over [begin, end) in up to `workers` contiguous bands, the first on the calling
 // thread. A thread that cannot be started leaves its band to the calling thread.

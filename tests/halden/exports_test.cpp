@@ -16,6 +16,7 @@ namespace {
 using halden_test::Image;
 using halden_test::photoLike;
 using halden_test::rgb;
+using halden_test::sectionOf;
 
 constexpr uint32_t Sentinel = 0xDEADBEEF;
 
@@ -95,20 +96,6 @@ TEST(HaldenExports, MappingRefusesBadCountsAndBuffers) {
   }
 }
 
-// A section of the given depth and height sign, its pixels (when 32-bit) from `image`.
-HBITMAP makeSection(uint16_t bits, const Image& image, bool topDown = false) {
-  BitmapInfoHeader header;
-  header.width = image.width;
-  header.height = topDown ? -image.height : image.height;
-  header.bitCount = bits;
-  void* pixels = nullptr;
-  HBITMAP section = CreateDibSection(header, nullptr, &pixels);
-  if (section && bits == 32) {
-    std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(pixels));
-  }
-  return section;
-}
-
 std::vector<uint32_t> sectionPixels(HBITMAP section, const Image& image) {
   BitmapObject object;
   GetBitmapObject(section, object);
@@ -124,9 +111,9 @@ TEST(HaldenExports, HandlesThatAreNotBottomUp32BitSectionsAreRefused) {
     HBITMAP section;
   };
   const Case cases[] = {{"null handle", nullptr},
-                        {"8-bit section", makeSection(8, image)},
-                        {"24-bit section", makeSection(24, image)},
-                        {"top-down 32-bit section", makeSection(32, image, true)}};
+                        {"8-bit section", sectionOf(image, 8)},
+                        {"24-bit section", sectionOf(image, 24)},
+                        {"top-down 32-bit section", sectionOf(image, 32, true)}};
   for (const Case& c : cases) {
     std::vector<uint32_t> out(256, Sentinel);
     EXPECT_FALSE(fxrth(c.section, 600, 0)) << c.what;
@@ -139,7 +126,7 @@ TEST(HaldenExports, HandlesThatAreNotBottomUp32BitSectionsAreRefused) {
 
 TEST(HaldenExports, HandleFormsMatchTheBufferForms) {
   const Image original = photoLike(40, 30, 7);
-  HBITMAP section = makeSection(32, original);
+  HBITMAP section = sectionOf(original);
   ASSERT_NE(section, nullptr);
 
   Image shaped = original;

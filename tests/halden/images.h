@@ -2,9 +2,12 @@
 // photo-like scene (gradients, texture, sharp and blurred shapes, noise).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "platform/dib_section.h"
 
 namespace halden_test {
 
@@ -30,6 +33,21 @@ struct Image {
     }
   }
 };
+
+// A bitmap section of `image`'s size and the given depth, holding its pixels when 32-bit;
+// `topDown` makes the height negative. The caller deletes it.
+inline HBITMAP sectionOf(const Image& image, uint16_t bits = 32, bool topDown = false) {
+  BitmapInfoHeader header;
+  header.width = image.width;
+  header.height = topDown ? -image.height : image.height;
+  header.bitCount = bits;
+  void* pixels = nullptr;
+  HBITMAP section = CreateDibSection(header, nullptr, &pixels);
+  if (section && bits == 32) {
+    std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(pixels));
+  }
+  return section;
+}
 
 // Deterministic on every platform (no standard distributions).
 class Noise {

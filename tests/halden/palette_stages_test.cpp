@@ -72,7 +72,10 @@ TEST(PaletteStages, ClustersFollowRowsThenMergeDownward) {
       {"upper candidate persists along the row", {"AAA", "BAA"}, 10, {{b, 1}, {a, 5}}},
       {"a new start in the upper row is the new candidate", {"ABA", "AAA"}, 10, {{b, 1}, {a, 5}}},
       {"merged upper is forgotten until the next start", {"AAA", "AAA"}, 10, {{a, 6}}},
-      {"distance equal to the threshold merges, rounding half down", {"An"}, 10, {{rgb(0, 0, 2), 2}}},
+      {"distance equal to the threshold merges, rounding half down",
+       {"An"},
+       10,
+       {{rgb(0, 0, 2), 2}}},
       {"distance above the threshold keeps apart", {"An"}, 9, {{a, 1}, {near, 1}}},
   };
   for (const Case& c : cases) {

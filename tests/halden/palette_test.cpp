@@ -71,14 +71,8 @@ TEST(PaletteBuilding, ProgressiveOrderPutsTheFirstColourToGoLast) {
   const std::vector<uint32_t> progressive{white, red, blue, darkRed};
 
   EXPECT_EQ(palette(image, 30), progressive);
-  BitmapInfoHeader header;
-  header.width = image.width;
-  header.height = image.height;
-  header.bitCount = 32;
-  void* bits = nullptr;
-  HBITMAP section = CreateDibSection(header, nullptr, &bits);
+  HBITMAP section = halden_test::sectionOf(image);
   ASSERT_NE(section, nullptr);
-  std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(bits));
   for (auto [order, expected] : {std::pair{0, byWeight}, {1, progressive}}) {
     std::vector<uint32_t> colours(256);
     colours.resize(pkh(colours.data(), 30, section, order));

@@ -87,14 +87,8 @@ TEST_F(HaldenProgress, SilentWithoutTheFlagAndForTheHandleForms) {
       << "only the low byte of the flag counts";
   EXPECT_GT(pk(palette, 30, image.pixels.data(), image.width, image.height, 0), 0);
 
-  BitmapInfoHeader header;
-  header.width = image.width;
-  header.height = image.height;
-  header.bitCount = 32;
-  void* bits = nullptr;
-  HBITMAP section = CreateDibSection(header, nullptr, &bits);
+  HBITMAP section = halden_test::sectionOf(image);
   ASSERT_NE(section, nullptr);
-  std::copy(image.pixels.begin(), image.pixels.end(), static_cast<uint32_t*>(bits));
   EXPECT_GT(pkh(palette, 30, section, 1), 0);
   DeleteBitmap(section);
   EXPECT_TRUE(sink.titles.empty());

@@ -23,7 +23,9 @@ uint32_t directMean(const Image& image, int32_t x, int32_t y) {
     int32_t vertical = 0;
     for (int32_t wy = cy - 3; wy <= cy + 3; ++wy) {
       int32_t horizontal = 0;
-      for (int32_t wx = cx - 3; wx <= cx + 3; ++wx) horizontal += (image.at(wx, wy) >> shift) & 0xFF;
+      for (int32_t wx = cx - 3; wx <= cx + 3; ++wx) {
+        horizontal += (image.at(wx, wy) >> shift) & 0xFF;
+      }
       vertical += horizontal / 7;
     }
     result |= static_cast<uint32_t>(vertical / 7) << shift;
