@@ -11,8 +11,8 @@
 #include "skarn/trace_outlines.h"
 
 #include <bit>
+#include <algorithm>
 #include <cstddef>
-#include <memory>
 
 #include "skarn/connectivity.h"
 
@@ -31,8 +31,10 @@ struct Position {
 
 class BoundaryTracer {
  public:
-  BoundaryTracer(const PixelGrid& grid)
-      : grid_(grid), walked_(grid.pixelCount(), 0), limit_(4 * grid.pixelCount()) {}
+  explicit BoundaryTracer(const PixelGrid& grid)
+      : grid_(grid),
+        walked_(grid.pixelCount(), 0),
+        limit_(std::min<size_t>(4 * grid.pixelCount(), INT32_MAX)) {}
 
   // Sides of pixel (x, y) that are boundary sides and not yet walked, one bit per side.
   unsigned openSides(int32_t x, int32_t y) const {
@@ -59,7 +61,7 @@ class BoundaryTracer {
     do {
       walked_[grid_.index(at.x, at.y)] |= static_cast<uint8_t>(1u << at.side);
       chain_.push_back(static_cast<uint8_t>(at.side));
-      if (chain_.size() > limit_) return false;
+      if (chain_.size() > limit_) return false;  // no chain has more sides than the picture
       at = next(at);
     } while (!(at == start));
     return true;
@@ -67,7 +69,7 @@ class BoundaryTracer {
 
   const std::vector<uint8_t>& chain() const { return chain_; }
 
-  // Lattice index of the corner where side `side` of pixel (x, y) starts.
+  // Lattice index of the corner where the side at `p` starts.
   int32_t startCorner(Position p) const {
     static constexpr int32_t CornerX[4] = {0, 1, 1, 0};
     static constexpr int32_t CornerY[4] = {0, 0, 1, 1};
