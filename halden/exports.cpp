@@ -1,7 +1,6 @@
 // The library's C exports: argument checks, bitmap handles, the progress report of each call,
 // and the boundary that turns allocation failures into a failed result.
 #include <cstdint>
-#include <new>
 
 #include "halden/halden.h"
 #include "halden/mapping.h"
@@ -45,7 +44,7 @@ bool shape(uint32_t* pixels, int32_t width, int32_t height, int32_t sensitivity,
     halden::ProgressReport progress(lowByte(showProgress), ShapingTitle);
     return halden::shapeImage(pixels, width, height, sensitivity, progress,
                               halden::defaultWorkers(int64_t{width} * height));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // out of memory above all; nothing may cross the C boundary
     return false;
   }
 }
@@ -58,7 +57,7 @@ uint8_t findPalette(uint32_t* palette, int32_t mergeDistance, const uint32_t* pi
     const int workers = halden::defaultWorkers(int64_t{width} * height);
     return static_cast<uint8_t>(halden::buildPalette(palette, mergeDistance, pixels, width,
                                                      height, progressive, progress, workers));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // out of memory above all; nothing may cross the C boundary
     return 0;
   }
 }
@@ -71,7 +70,7 @@ bool mapToPalette(uint32_t* pixels, int64_t pixelCount, const uint32_t* palette,
   try {
     halden::mapColours(pixels, pixelCount, palette, count, halden::defaultWorkers(pixelCount));
     return true;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // out of memory above all; nothing may cross the C boundary
     return false;
   }
 }
