@@ -3,8 +3,8 @@
 #include <array>
 
 #include "halden/colour.h"
-#include "halden/parallel.h"
 #include "halden/palette_stages.h"
+#include "halden/parallel.h"
 
 namespace halden {
 namespace {

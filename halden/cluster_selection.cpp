@@ -31,8 +31,8 @@ std::vector<Cluster> selectClusters(std::vector<Cluster> clusters, int32_t merge
       if (absorbed[k]) continue;
       Cluster& keeper = clusters[j];
       if (paletteDistance(keeper.colour, clusters[k].colour) < mergeDistance) {
-        keeper.colour = weightedMerge(keeper.colour, keeper.weight, clusters[k].colour,
-                                      clusters[k].weight);
+        keeper.colour =
+            weightedMerge(keeper.colour, keeper.weight, clusters[k].colour, clusters[k].weight);
         keeper.weight += clusters[k].weight;
         absorbed[k] = true;
       }
@@ -51,8 +51,8 @@ size_t chooseBackground(std::span<const Cluster> clusters, const BlockGrid& grid
   std::vector<int64_t> borderBlocks(candidates, 0);
   for (int32_t row = 0; row < grid.rows; ++row) {
     for (int32_t column = 0; column < grid.columns; ++column) {
-      const bool onBorder = row == 0 || row == grid.rows - 1 || column == 0 ||
-                            column == grid.columns - 1;
+      const bool onBorder =
+          row == 0 || row == grid.rows - 1 || column == 0 || column == grid.columns - 1;
       if (!onBorder) continue;
       const uint32_t colour = grid.at(column, row).colour;
       size_t nearest = 0;

@@ -93,11 +93,10 @@ void edgeRows(std::span<const uint32_t> working, std::span<const uint8_t> stable
 
 }  // namespace
 
-void computeEdgeMap(std::span<const uint32_t> working, std::span<const uint8_t> stable,
-                    Grid grid, std::span<int32_t> edges, int workers) {
-  runBands(0, grid.height, workers, [&](int64_t from, int64_t to) {
-    edgeRows(working, stable, grid, from, to, edges);
-  });
+void computeEdgeMap(std::span<const uint32_t> working, std::span<const uint8_t> stable, Grid grid,
+                    std::span<int32_t> edges, int workers) {
+  runBands(0, grid.height, workers,
+           [&](int64_t from, int64_t to) { edgeRows(working, stable, grid, from, to, edges); });
 }
 
 }  // namespace halden

@@ -10,8 +10,7 @@ namespace halden {
 namespace {
 
 // True when an interior neighbour of (x, y) (not the pixel itself) was unstable.
-bool nextToInteriorTransition(const std::vector<uint8_t>& before, Grid grid, int64_t x,
-                              int64_t y) {
+bool nextToInteriorTransition(const std::vector<uint8_t>& before, Grid grid, int64_t x, int64_t y) {
   const int64_t x0 = std::max<int64_t>(x - 1, 1), x1 = std::min<int64_t>(x + 1, grid.width - 2);
   const int64_t y0 = std::max<int64_t>(y - 1, 1), y1 = std::min<int64_t>(y + 1, grid.height - 2);
   for (int64_t ny = y0; ny <= y1; ++ny) {

@@ -49,21 +49,20 @@ bool shape(uint32_t* pixels, int32_t width, int32_t height, int32_t sensitivity,
   }
 }
 
-uint8_t findPalette(uint32_t* palette, int32_t mergeDistance, const uint32_t* pixels,
-                    int32_t width, int32_t height, bool progressive, bool showProgress) {
+uint8_t findPalette(uint32_t* palette, int32_t mergeDistance, const uint32_t* pixels, int32_t width,
+                    int32_t height, bool progressive, bool showProgress) {
   if (!palette || !pixels || !validSize(width, height)) return 0;
   try {
     halden::ProgressReport progress(showProgress, PaletteTitle);
     const int workers = halden::defaultWorkers(int64_t{width} * height);
-    return static_cast<uint8_t>(halden::buildPalette(palette, mergeDistance, pixels, width,
-                                                     height, progressive, progress, workers));
+    return static_cast<uint8_t>(halden::buildPalette(palette, mergeDistance, pixels, width, height,
+                                                     progressive, progress, workers));
   } catch (...) {  // out of memory above all; nothing may cross the C boundary
     return 0;
   }
 }
 
-bool mapToPalette(uint32_t* pixels, int64_t pixelCount, const uint32_t* palette,
-                  int32_t count) {
+bool mapToPalette(uint32_t* pixels, int64_t pixelCount, const uint32_t* palette, int32_t count) {
   if (count < 0 || count > halden::MaxMappedColours) return false;
   if (count == 0) return true;
   if (!pixels || pixelCount <= 0 || !palette) return false;
@@ -77,8 +76,8 @@ bool mapToPalette(uint32_t* pixels, int64_t pixelCount, const uint32_t* palette,
 
 }  // namespace
 
-bool fxrt(uint32_t* pixels, int32_t width, int32_t height, int32_t /*ignored*/,
-          int32_t sensitivity, int32_t showProgress) {
+bool fxrt(uint32_t* pixels, int32_t width, int32_t height, int32_t /*ignored*/, int32_t sensitivity,
+          int32_t showProgress) {
   return shape(pixels, width, height, sensitivity, showProgress);
 }
 

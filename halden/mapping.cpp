@@ -85,7 +85,8 @@ std::vector<Cell> buildCells(const uint32_t* palette, int32_t entries) {
   for (int32_t r = 0; r < CellsPerAxis; ++r) {
     for (int32_t g = 0; g < CellsPerAxis; ++g) {
       for (int32_t b = 0; b < CellsPerAxis; ++b) {
-        cells[(r * CellsPerAxis + g) * CellsPerAxis + b] = cellFromCorners(nearest, palette, r, g, b);
+        cells[(r * CellsPerAxis + g) * CellsPerAxis + b] =
+            cellFromCorners(nearest, palette, r, g, b);
       }
     }
   }

@@ -10,7 +10,7 @@
 
 namespace halden {
 
-constexpr int32_t BlockSide = 4;       // blocks of 4 x 4 pixels
+constexpr int32_t BlockSide = 4;            // blocks of 4 x 4 pixels
 constexpr size_t MergedClusterLimit = 256;  // clusters taking part in the weight-ordered merge
 
 // One block's representative colour (spare byte clear) and its pixel count.

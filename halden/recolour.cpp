@@ -15,8 +15,8 @@ constexpr int32_t Radius = 3;
 constexpr int32_t RowBits = 8;
 constexpr int32_t CentreBit = Radius * RowBits + Radius;
 constexpr uint64_t Centre = uint64_t{1} << CentreBit;
-constexpr uint64_t CentreNeighbours = (Centre << 1) | (Centre >> 1) | (Centre << RowBits) |
-                                      (Centre >> RowBits);
+constexpr uint64_t CentreNeighbours =
+    (Centre << 1) | (Centre >> 1) | (Centre << RowBits) | (Centre >> RowBits);
 
 // The smallest edge strength of P and its 4 neighbours (outside ones count as P), raised to
 // the sensitivity.
@@ -54,9 +54,9 @@ uint64_t flood(uint64_t candidates) {
   candidates |= Centre;
   uint64_t reached = Centre;
   for (;;) {
-    const uint64_t grown = (reached | (reached << 1) | (reached >> 1) | (reached << RowBits) |
-                            (reached >> RowBits)) &
-                           candidates;
+    const uint64_t grown =
+        (reached | (reached << 1) | (reached >> 1) | (reached << RowBits) | (reached >> RowBits)) &
+        candidates;
     if (grown == reached) return reached;
     reached = grown;
   }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint32_t StableMark = uint32_t{1} << 24;  // byte 3 = 1
 
-void copyBack(std::span<const uint32_t> working, std::span<const uint8_t> stable,
-              uint32_t* pixels, int64_t count) {
+void copyBack(std::span<const uint32_t> working, std::span<const uint8_t> stable, uint32_t* pixels,
+              int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
     pixels[i] = working[i] | (stable[i] ? StableMark : 0);
   }

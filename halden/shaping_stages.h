@@ -40,8 +40,8 @@ bool smoothImage(std::span<const uint32_t> input, Grid grid, std::span<uint32_t>
 
 // A pixel within colour difference 10 of its smoothed value is stable and takes that value;
 // the others keep their input colour. False on cancel.
-bool classifyPixels(std::span<const uint32_t> input, std::span<const uint32_t> smoothed,
-                    Grid grid, std::span<uint32_t> working, std::span<uint8_t> stable,
+bool classifyPixels(std::span<const uint32_t> input, std::span<const uint32_t> smoothed, Grid grid,
+                    std::span<uint32_t> working, std::span<uint8_t> stable,
                     ProgressReport& progress, int workers);
 
 // Every interior unstable pixel makes its 8 neighbours unstable (one pass, no spreading).
@@ -49,8 +49,8 @@ void erodeStableAreas(Grid grid, std::span<uint8_t> stable, int workers);
 
 // Edge strength of every unstable pixel from 5 x 5 gradient kernels on the working colours
 // (border pixels repeated outwards); 0 for stable pixels.
-void computeEdgeMap(std::span<const uint32_t> working, std::span<const uint8_t> stable,
-                    Grid grid, std::span<int32_t> edges, int workers);
+void computeEdgeMap(std::span<const uint32_t> working, std::span<const uint8_t> stable, Grid grid,
+                    std::span<int32_t> edges, int workers);
 
 // An unstable pixel near (Euclidean distance below 10) all three other pixels of one of its
 // 2 x 2 blocks becomes stable.

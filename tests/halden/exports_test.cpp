@@ -140,8 +140,8 @@ TEST(HaldenExports, HandleFormsMatchTheBufferForms) {
   ASSERT_EQ(pkh(fromHandle, 40, section, 1), count);
   EXPECT_TRUE(std::equal(fromBuffer, fromBuffer + count, fromHandle));
 
-  ASSERT_TRUE(cr(shaped.pixels.data(), static_cast<int32_t>(shaped.pixels.size()), fromBuffer,
-                 count));
+  ASSERT_TRUE(
+      cr(shaped.pixels.data(), static_cast<int32_t>(shaped.pixels.size()), fromBuffer, count));
   ASSERT_TRUE(crh(section, fromBuffer, count));
   EXPECT_EQ(sectionPixels(section, original), shaped.pixels);
   DeleteBitmap(section);

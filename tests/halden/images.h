@@ -99,8 +99,8 @@ inline Image photoLike(int32_t width, int32_t height, uint64_t seed = 1) {
       }
       if (u > 0.05 && u < 0.15 && v > 0.8 && v < 0.95) red = 20, green = 20, blue = 20;
       if (u > 0.85 && u < 0.95 && v > 0.1 && v < 0.3) red = 240, green = 240, blue = 250;
-      image.at(x, y) = clampedRgb(red + noise.within(6), green + noise.within(6),
-                                  blue + noise.within(6));
+      image.at(x, y) =
+          clampedRgb(red + noise.within(6), green + noise.within(6), blue + noise.within(6));
     }
   }
   return image;

@@ -1,5 +1,7 @@
 // Palette building stages on hand-made blocks and clusters: block representatives, row
 // clusters and their merging down the columns, selection, the background and the order.
+#include "halden/palette_stages.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "halden/colour.h"
-#include "halden/palette_stages.h"
 #include "tests/halden/images.h"
 
 namespace {

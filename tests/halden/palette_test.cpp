@@ -61,8 +61,8 @@ TEST(PaletteBuilding, ColoursCloserThanTheMergeDistanceBecomeTheirWeightedMean) 
 // White ground (border, heaviest), red, dark red (close to red), blue, heaviest to lightest
 // after the ground. Cut to three colours the dark red goes first: it moves to the end.
 TEST(PaletteBuilding, ProgressiveOrderPutsTheFirstColourToGoLast) {
-  const uint32_t white = rgb(255, 255, 255), red = rgb(220, 20, 20),
-                 darkRed = rgb(180, 20, 20), blue = rgb(20, 20, 220);
+  const uint32_t white = rgb(255, 255, 255), red = rgb(220, 20, 20), darkRed = rgb(180, 20, 20),
+                 blue = rgb(20, 20, 220);
   Image image(64, 64, white);
   image.fill(8, 8, 56, 24, red);       // 768 pixels
   image.fill(8, 24, 56, 36, darkRed);  // 576 pixels

@@ -1,12 +1,13 @@
 // Shaping filter stages on small fixtures: smoothing against a direct window sum, erosion,
 // the edge kernels and growing.
+#include "halden/shaping_stages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "halden/shaping_stages.h"
 #include "tests/halden/images.h"
 
 namespace {
@@ -99,8 +100,8 @@ TEST(ShapingStages, GrowingNeedsAWholeNearBlock) {
     uint8_t expected;
   };
   const uint32_t around = rgb(100, 100, 100);
-  for (const Case& c : {Case{rgb(109, 104, 101), 1},   // 81 + 16 + 1 = 98
-                        Case{rgb(106, 108, 100), 0},   // 36 + 64 = 100
+  for (const Case& c : {Case{rgb(109, 104, 101), 1},  // 81 + 16 + 1 = 98
+                        Case{rgb(106, 108, 100), 0},  // 36 + 64 = 100
                         Case{around, 1}}) {
     std::vector<uint32_t> working(9, around);
     working[4] = c.centre;

@@ -19,8 +19,8 @@ TEST(HaldenThreads, ResultsDoNotDependOnTheWorkerCount) {
   for (int workers : {1, 2, 3}) {
     halden::ProgressReport silent(false, "");
     Image image = original;
-    ASSERT_TRUE(halden::shapeImage(image.pixels.data(), image.width, image.height, 600, silent,
-                                   workers));
+    ASSERT_TRUE(
+        halden::shapeImage(image.pixels.data(), image.width, image.height, 600, silent, workers));
     shaped.push_back(image.pixels);
 
     std::vector<uint32_t> palette(256);
