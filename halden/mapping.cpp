@@ -1,6 +1,7 @@
 // Colour mapping through a lattice of 17 levels per colour byte: each lattice colour's nearest
 // palette entry, then per cell of the cube either the one entry all eight corners share or the
-// distinct corner entries (highest palette position first) for a short per-pixel search.
+// distinct corner entries (highest palette position first) for a short per-pixel search, whose
+// results are remembered by colour since photos repeat colours far apart as well as in runs.
 #include "halden/mapping.h"
 
 #include <algorithm>
@@ -93,11 +94,36 @@ std::vector<Cell> buildCells(const uint32_t* palette, int32_t entries) {
   return cells;
 }
 
+// Results of recent searches in cells with several candidates, by colour (direct-mapped).
+class SearchMemo {
+ public:
+  SearchMemo() : slots_(Slots, Empty) {}
+  uint64_t& slot(uint32_t colour) { return slots_[(colour * 2654435761u) >> (32 - SlotBits)]; }
+  static bool holds(uint64_t slot, uint32_t colour) {
+    return static_cast<uint32_t>(slot) == colour;
+  }
+  static uint32_t value(uint64_t slot) { return static_cast<uint32_t>(slot >> 32); }
+  static uint64_t entry(uint32_t colour, uint32_t value) {
+    return colour | (uint64_t{value} << 32);
+  }
+
+ private:
+  static constexpr int SlotBits = 12;
+  static constexpr size_t Slots = size_t{1} << SlotBits;
+  static constexpr uint64_t Empty = ~uint64_t{0};  // its colour half matches no masked colour
+  std::vector<uint64_t> slots_;
+};
+
 // The palette value a pixel maps to: its cell's only candidate, or the first of the nearest.
-uint32_t mappedValue(uint32_t pixel, const std::vector<Cell>& cells) {
+uint32_t mappedValue(uint32_t pixel, const std::vector<Cell>& cells, SearchMemo& memo) {
   const Cell& cell = cells[cellIndex(pixel)];
   if (cell.size == 1) return cell.colours[0];
-  return cell.colours[firstNearest(pixel, {cell.colours.data(), cell.size})];
+  const uint32_t colour = pixel & ColourMask;
+  uint64_t& slot = memo.slot(colour);
+  if (SearchMemo::holds(slot, colour)) return SearchMemo::value(slot);
+  const uint32_t value = cell.colours[firstNearest(pixel, {cell.colours.data(), cell.size})];
+  slot = SearchMemo::entry(colour, value);
+  return value;
 }
 
 }  // namespace
@@ -106,13 +132,14 @@ void mapColours(uint32_t* pixels, int64_t count, const uint32_t* palette, int32_
                 int workers) {
   const std::vector<Cell> cells = buildCells(palette, entries);
   runBands(0, count, workers, [&](int64_t from, int64_t to) {
+    SearchMemo memo;
     uint32_t previousInput = pixels[from];
-    uint32_t previousResult = mappedValue(previousInput, cells);
+    uint32_t previousResult = mappedValue(previousInput, cells, memo);
     for (int64_t i = from; i < to; ++i) {
       const uint32_t input = pixels[i];
       if (input != previousInput) {
         previousInput = input;
-        previousResult = mappedValue(input, cells);
+        previousResult = mappedValue(input, cells, memo);
       }
       pixels[i] = previousResult;
     }
