@@ -9,7 +9,10 @@
 
 #include "export/ai_writer.h"
 #include "export/dxf_writer.h"
+#include "export/emf_writer.h"
+#include "export/psp_writer.h"
 #include "export/svg_writer.h"
+#include "export/wmf_writer.h"
 
 namespace {
 
@@ -29,6 +32,18 @@ bool SaveSvg(const ExportSource& source, const VectorSaveOptions&, std::string& 
   return SvgWriter(source).Write(error);
 }
 
+bool SaveWmf(const ExportSource& source, const VectorSaveOptions&, std::string& error) {
+  return WmfWriter(source).Write(error);
+}
+
+bool SaveEmf(const ExportSource& source, const VectorSaveOptions&, std::string& error) {
+  return EmfWriter(source).Write(error);
+}
+
+bool SavePsp(const ExportSource& source, const VectorSaveOptions&, std::string& error) {
+  return PspWriter(source).Write(error);
+}
+
 struct VectorFormat {
   std::string_view extension;  // lower case, with its dot
   SaveFunction save;
@@ -38,6 +53,9 @@ constexpr std::array VectorFormats{
     VectorFormat{".ai", SaveAi},
     VectorFormat{".dxf", SaveDxf},
     VectorFormat{".svg", SaveSvg},
+    VectorFormat{".wmf", SaveWmf},
+    VectorFormat{".emf", SaveEmf},
+    VectorFormat{".psp", SavePsp},
 };
 
 std::string LowerExtension(const std::string& path) {
@@ -66,7 +84,7 @@ bool SaveVector(const std::string& path, const ExportSource& source,
                 const VectorSaveOptions& options, std::string& error) {
   const VectorFormat* format = FormatOf(path);
   if (!format) {
-    error = "cannot save \"" + path + "\": unexpected file type (use .ai, .dxf or .svg)";
+    error = "cannot save \"" + path + "\": unexpected file type (use .ai, .dxf, .emf, .psp, .svg or .wmf)";
     return false;
   }
   ExportSource target = source;
