@@ -2,6 +2,7 @@
 // rule, the top cell of the cube, and count 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "halden/halden.h"
@@ -58,6 +59,30 @@ TEST(ColourMapping, EqualColoursWithDifferentSpareBytesMapAlike) {
                                rgb(20, 20, 20) | 0x01000000, rgb(20, 20, 20)};
   ASSERT_TRUE(map(pixels, palette, 2));
   EXPECT_EQ(pixels, (std::vector<uint32_t>{palette[1], palette[1], palette[0], palette[0]}));
+}
+
+// Runs of equal pixels and remembered results are shortcuts only: every pixel maps as it would
+// on its own, whatever came before it. 16384 distinct colours overflow any small memory of
+// results, and mapping them in reverse order changes what is remembered at each pixel.
+TEST(ColourMapping, EveryPixelMapsAsItWouldAlone) {
+  std::vector<uint32_t> original(128 * 128);
+  for (uint32_t i = 0; i < original.size(); ++i) {
+    original[i] = rgb(i % 128 * 2, i / 128 * 2, (i * 37) % 256);
+  }
+  std::vector<uint32_t> palette;
+  for (uint32_t i = 0; i < 12; ++i) palette.push_back(rgb(i * 21, 255 - i * 19, (i * 97) % 256));
+  const auto count = static_cast<int32_t>(palette.size());
+
+  std::vector<uint32_t> forward = original;
+  ASSERT_TRUE(map(forward, palette, count));
+  std::vector<uint32_t> backward(original.rbegin(), original.rend());
+  ASSERT_TRUE(map(backward, palette, count));
+  ASSERT_TRUE(std::equal(forward.begin(), forward.end(), backward.rbegin()));
+  for (size_t i = 0; i < original.size(); i += 97) {
+    uint32_t alone = original[i];
+    ASSERT_TRUE(cr(&alone, 1, palette.data(), count));
+    ASSERT_EQ(forward[i], alone) << "pixel " << i;
+  }
 }
 
 }  // namespace
