@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "export/emf_writer.h"
-#include "test_support.h"
+#include "region_picture.h"
 
 namespace {
 
@@ -79,26 +79,6 @@ std::string WriteEmf(const ExportSource& source) {
   return source.targetPath;
 }
 
-// Regions on a white ground: red, a blue one with a green hole, and a yellow one.
-struct Picture {
-  TestTree tree{40, 30};
-  Picture() {
-    PwCtree* ground = tree.AddRectangle(tree.Root(), Rgb(255, 255, 255), 0, 0, 40, 30);
-    tree.AddRectangle(ground, Rgb(220, 0, 0), 2, 2, 14, 12);
-    PwCtree* blue = tree.AddRectangle(ground, Rgb(0, 0, 200), 18, 4, 38, 26);
-    tree.AddRectangle(blue, Rgb(0, 160, 0), 24, 10, 32, 20);
-    tree.AddRectangle(ground, Rgb(230, 210, 0), 3, 17, 13, 27);
-    tree.Flip();
-  }
-  struct Probe {
-    double x, y;
-    int red, green, blue;
-  };
-  static constexpr Probe Probes[] = {{8, 7, 220, 0, 0},    {20.5, 6.5, 0, 0, 200},
-                                     {28, 15, 0, 160, 0},  {8, 22, 230, 210, 0},
-                                     {16, 28, 255, 255, 255}};
-};
-
 // Renders with Inkscape at 400 pixels wide on white.
 bool RenderWithInkscape(const std::string& emf, Raster& raster, std::string& output) {
   const std::string png = emf + ".png";
@@ -138,7 +118,7 @@ TEST(EmfWriter, FrameAndScaleOfA400By300Picture) {
 }
 
 TEST(EmfWriter, FilledOrOutlinesOnlyAndTheBackgroundRule) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   ExportSource source = picture.tree.Source(folder.Path("filled.emf"));
   EmfFile filled;
@@ -167,7 +147,7 @@ TEST(EmfWriter, FilledOrOutlinesOnlyAndTheBackgroundRule) {
 }
 
 TEST(EmfWriter, SeveralThreadsWriteTheSameFiles) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   const std::string reference = ReadFile(WriteEmf(picture.tree.Source(folder.Path("one.emf"))));
   std::vector<std::thread> threads;
@@ -195,26 +175,18 @@ TEST(EmfWriter, FrameBeyondItsRangeIsRefused) {
 }
 
 TEST(EmfWriter, RendersWithInkscapeInTheRegionsColours) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   Raster raster;
   std::string output;
   ASSERT_TRUE(RenderWithInkscape(WriteEmf(picture.tree.Source(folder.Path("render.emf"))),
                                  raster, output))
       << output;
-  EXPECT_NEAR(double(raster.height) / raster.width, 30.0 / 40.0, 0.05);
-  for (const auto& probe : Picture::Probes) {
-    SCOPED_TRACE(std::to_string(probe.x) + ", " + std::to_string(probe.y));
-    const uint8_t* pixel = raster.At(int(probe.x / 40 * raster.width),
-                                     int(probe.y / 30 * raster.height));
-    EXPECT_NEAR(pixel[0], probe.red, 2);
-    EXPECT_NEAR(pixel[1], probe.green, 2);
-    EXPECT_NEAR(pixel[2], probe.blue, 2);
-  }
+  ExpectRegionColours(raster);
 }
 
 TEST(EmfWriter, OutlinesOnlyRenderAsOutlines) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   ExportSource source = picture.tree.Source(folder.Path("outlines.emf"));
   source.options.emfNoColour = true;
@@ -223,9 +195,8 @@ TEST(EmfWriter, OutlinesOnlyRenderAsOutlines) {
   ASSERT_TRUE(RenderWithInkscape(WriteEmf(source), raster, output)) << output;
   // Region centres stay white; the red region's left edge (column 2, plus the tree's one
   // column offset) is drawn dark.
-  for (const auto& probe : Picture::Probes) {
-    const uint8_t* pixel = raster.At(int(probe.x / 40 * raster.width),
-                                     int(probe.y / 30 * raster.height));
+  for (const auto& probe : RegionPicture::Probes) {
+    const uint8_t* pixel = PixelAt(raster, probe);
     EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 3 * 250) << probe.x << ", " << probe.y;
   }
   int darkest = 3 * 255;

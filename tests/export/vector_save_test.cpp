@@ -25,7 +25,7 @@ struct Drawing {
   }
 };
 
-const char* const Extensions[] = {".ai", ".dxf", ".svg"};
+const char* const Extensions[] = {".ai", ".dxf", ".svg", ".wmf", ".emf", ".psp"};
 
 bool Save(const std::string& path, const ExportSource& source, std::string& error,
           AiFlavour flavour = AiFlavour::Rgb) {
@@ -38,7 +38,9 @@ bool Save(const std::string& path, const ExportSource& source, std::string& erro
 }  // namespace
 
 TEST(VectorSave, ExtensionTable) {
-  for (const char* path : {"a.ai", "B.DXF", "dir.x/c.Svg"}) EXPECT_TRUE(IsVectorFormat(path)) << path;
+  for (const char* path : {"a.ai", "B.DXF", "dir.x/c.Svg", "d.wmf", "e.EMF", "f.Psp"}) {
+    EXPECT_TRUE(IsVectorFormat(path)) << path;
+  }
   for (const char* path : {"a.bmp", "a", "dir.dxf/a", "a.dxf.bak", ".svgx"}) {
     EXPECT_FALSE(IsVectorFormat(path)) << path;
   }
@@ -169,7 +171,8 @@ TEST(VectorSave, WriteErrorKeepsTheExistingFileAndLeavesNoTemporary) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(ReadFile(path), "the drawing saved before");
   }
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"keep.ai", "keep.dxf", "keep.svg"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"keep.ai", "keep.dxf", "keep.emf", "keep.psp",
+                                                      "keep.svg", "keep.wmf"}));
 }
 
 TEST(VectorSave, ReplacesAnExistingFileKeepingItsPermissions) {
@@ -187,7 +190,7 @@ TEST(VectorSave, ReplacesAnExistingFileKeepingItsPermissions) {
 TEST(VectorSave, ResolutionBelowOneMeansSeventyTwoDotsPerInch) {
   Drawing drawing;
   ScratchFolder folder;
-  for (const char* extension : {".ai", ".dxf"}) {
+  for (const char* extension : {".ai", ".dxf", ".wmf", ".emf"}) {
     for (int32_t resolution : {0, -5}) {
       SCOPED_TRACE(std::string(extension) + std::to_string(resolution));
       ExportSource source = drawing.tree.Source("");

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "export/wmf_writer.h"
-#include "test_support.h"
+#include "region_picture.h"
 
 namespace {
 
@@ -68,27 +68,6 @@ std::string WriteWmf(const ExportSource& source) {
   EXPECT_TRUE(WmfWriter(source).Write(error)) << error;
   return source.targetPath;
 }
-
-// Regions on a white ground: red, a blue one with a green hole, and a yellow one.
-struct Picture {
-  TestTree tree{40, 30};
-  Picture() {
-    PwCtree* ground = tree.AddRectangle(tree.Root(), Rgb(255, 255, 255), 0, 0, 40, 30);
-    tree.AddRectangle(ground, Rgb(220, 0, 0), 2, 2, 14, 12);
-    PwCtree* blue = tree.AddRectangle(ground, Rgb(0, 0, 200), 18, 4, 38, 26);
-    tree.AddRectangle(blue, Rgb(0, 160, 0), 24, 10, 32, 20);
-    tree.AddRectangle(ground, Rgb(230, 210, 0), 3, 17, 13, 27);
-    tree.Flip();
-  }
-  // Region centres in pixels and the colour each should show.
-  struct Probe {
-    double x, y;
-    int red, green, blue;
-  };
-  static constexpr Probe Probes[] = {{8, 7, 220, 0, 0},    {20.5, 6.5, 0, 0, 200},
-                                     {28, 15, 0, 160, 0},  {8, 22, 230, 210, 0},
-                                     {16, 28, 255, 255, 255}};
-};
 
 }  // namespace
 
@@ -212,7 +191,7 @@ TEST(WmfWriter, ScaleKeepsTheLongerSideWithinTheCoordinateRange) {
 }
 
 TEST(WmfWriter, BackgroundRuleAndColourOptions) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   ExportSource source = picture.tree.Source(folder.Path("a.wmf"));
   WmfFile all;
@@ -233,7 +212,7 @@ TEST(WmfWriter, BackgroundRuleAndColourOptions) {
 }
 
 TEST(WmfWriter, FileByColourPaintsHolesWhite) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   ExportSource source = picture.tree.Source(folder.Path("pic.wmf"));
   source.options.wmfFileByColour = true;
@@ -289,7 +268,7 @@ TEST(WmfWriter, FailuresLeaveNoFile) {
 }
 
 TEST(WmfWriter, RendersWithLibwmfInTheRegionsColours) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   const std::string wmf = WriteWmf(picture.tree.Source(folder.Path("render.wmf")));
   const std::string png = folder.Path("render.png");
@@ -302,37 +281,21 @@ TEST(WmfWriter, RendersWithLibwmfInTheRegionsColours) {
   Raster raster;
   ASSERT_TRUE(ReadPng(png, raster)) << output;
   ASSERT_GT(raster.width, 80);
-  EXPECT_NEAR(double(raster.height) / raster.width, 30.0 / 40.0, 0.05);
-  for (const auto& probe : Picture::Probes) {
-    SCOPED_TRACE(std::to_string(probe.x) + ", " + std::to_string(probe.y));
-    const uint8_t* pixel = raster.At(int(probe.x / 40 * raster.width),
-                                     int(probe.y / 30 * raster.height));
-    EXPECT_NEAR(pixel[0], probe.red, 2);
-    EXPECT_NEAR(pixel[1], probe.green, 2);
-    EXPECT_NEAR(pixel[2], probe.blue, 2);
-  }
+  ExpectRegionColours(raster);
 }
 
 TEST(WmfWriter, RendersWithImageMagickInTheRegionsColours) {
-  Picture picture;
+  RegionPicture picture;
   ScratchFolder folder;
   const std::string wmf = WriteWmf(picture.tree.Source(folder.Path("render.wmf")));
   const std::string ppm = folder.Path("render.ppm");
   std::string output;
-  ASSERT_EQ(RunCommand("/usr/bin/convert -density 288 '" + wmf + "' -background white -flatten '" +
+  ASSERT_EQ(RunCommand("/usr/bin/convert -density 288 '" + wmf + "' -background white -flatten -depth 8 '" +
                            ppm + "' 2>&1",
                        &output),
             0)
       << output;
   Raster raster;
   ASSERT_TRUE(ReadPpm(ppm, raster)) << output;
-  EXPECT_NEAR(double(raster.height) / raster.width, 30.0 / 40.0, 0.05);
-  for (const auto& probe : Picture::Probes) {
-    SCOPED_TRACE(std::to_string(probe.x) + ", " + std::to_string(probe.y));
-    const uint8_t* pixel = raster.At(int(probe.x / 40 * raster.width),
-                                     int(probe.y / 30 * raster.height));
-    EXPECT_NEAR(pixel[0], probe.red, 2);
-    EXPECT_NEAR(pixel[1], probe.green, 2);
-    EXPECT_NEAR(pixel[2], probe.blue, 2);
-  }
+  ExpectRegionColours(raster);
 }
