@@ -33,6 +33,9 @@ int32_t buildPalette(uint32_t* palette, int32_t mergeDistance, const uint32_t* p
   for (size_t i = 0; i < clusters.size() && colours.size() < count; ++i) {
     if (i != background) colours.push_back(clusters[i].colour);
   }
+  // The order's weight list is the heaviest-first list of cluster weights; it does not follow
+  // the background to the front, so with a background that is not the heaviest cluster the
+  // first entries are judged by their neighbours' weights.
   for (size_t i = 0; i < count; ++i) weights.push_back(clusters[i].weight);
   if (progressive) orderProgressively(colours, weights);
   std::copy(colours.begin(), colours.end(), palette);

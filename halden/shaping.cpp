@@ -2,7 +2,6 @@
 // recolouring on working copies, then one copy back into the caller's buffer.
 #include "halden/shaping.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "halden/parallel.h"
