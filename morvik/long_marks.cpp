@@ -32,7 +32,7 @@ void markLongElements(const std::vector<Run>& runs, const Piece& piece, int32_t 
       continue;
     }
     // A run where one staircase ends and the next begins closes the first before opening the
-    // second, so both staircases are measured in either direction of travel.
+    // second, so that both staircases are measured.
     if (element.staircaseEnd && openStaircases > 0) {
       if (chebyshev(elements[openedAt].entry, element.exit) >= longRunLimit)
         markSpan(elements, openedAt, i);

@@ -242,9 +242,20 @@ TEST(PieceDirection, BothWaysRoundABoundaryGiveTheSameCurve) {
   }
 }
 
-TEST(PieceDirection, TwoLongStaircasesSharingARunFitAlikeBothWays) {
+bool hasSegment(const std::vector<Bezier>& segments, Vec2 from, Vec2 to) {
+  for (const Bezier& s : segments) {
+    if (s.p[0].x == from.x + 1 && s.p[0].y == from.y + 1 && s.p[3].x == to.x + 1 &&
+        s.p[3].y == to.y + 1)
+      return true;
+  }
+  return false;
+}
+
+TEST(OutlineFitter, LongStaircasesSharingARunAreOneSegmentEach) {
   // A 45-degree staircase followed by a 1:2 staircase; the run between them ends the first and
-  // starts the second. Junctions at (0, 0) and (35, 22) make the slope one open piece.
+  // starts the second. Junctions at (0, 0) and (35, 22) make the slope one open piece. Each
+  // staircase runs from the midpoint of its first run to the midpoint of its last, in both
+  // directions round the boundary.
   std::vector<uint8_t> outline;
   append(outline, 0, 3);
   for (int i = 0; i < 12; ++i) {
@@ -263,7 +274,10 @@ TEST(PieceDirection, TwoLongStaircasesSharingARunFitAlikeBothWays) {
   markCorners(backward, {0, 0}, junctions);
   for (double tolerance : {0.5, 0.6}) {
     SCOPED_TRACE(::testing::Message() << "tolerance " << tolerance);
-    expectMirrored(fit(forward, {0, 0}, tolerance), fit(backward, {0, 0}, tolerance));
+    const auto segments = fit(forward, {0, 0}, tolerance);
+    EXPECT_TRUE(hasSegment(segments, {3.5, 1}, {15, 12.5}));
+    EXPECT_TRUE(hasSegment(segments, {15, 12.5}, {32, 21}));
+    expectMirrored(segments, fit(backward, {0, 0}, tolerance));
   }
 }
 
