@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "curve_checks.h"
 #include "morvik/morvik.h"
@@ -223,6 +224,45 @@ TEST(CentreConversion, PathOutsideTheLatticeGetsNoCurve) {
   EXPECT_EQ(record->pointCount, 0);
   EXPECT_EQ(record->points, nullptr);
   freeTree(root);
+}
+
+// Trees of random records: random codes (some above 3), starts anywhere, lengths that do not
+// match the array, missing chains, nesting. Nothing may be read outside the arrays (the
+// sanitizer build checks) and every curve that is stored is closed.
+TEST(Conversion, RandomGarbageTreesAreHandledSafely) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 200; ++trial) {
+    const auto width = static_cast<int32_t>(1 + random() % 12);
+    const auto height = static_cast<int32_t>(1 + random() % 12);
+    const int32_t corners = (width + 1) * (height + 1);
+    PwCtree* root = newRecord();
+    std::vector<PwCtree*> records{root};
+    for (int r = 0; r < 12; ++r) {
+      PwCtree* parent = records[random() % records.size()];
+      PwCtree* record = appendChild(parent)->record;
+      std::vector<uint8_t> codes(random() % 40);
+      for (uint8_t& code : codes) code = static_cast<uint8_t>(random() % 4 == 0 ? random() % 16 : random() % 4);
+      const auto start = static_cast<int32_t>(random() % (corners + 4)) - 2;
+      initRecord(record, codes.data(), static_cast<int32_t>(codes.size()), start, 0);
+      record->isGroup = static_cast<int32_t>(random() % 3);
+      if (random() % 6 == 0) record->pointCount = MovedMark;
+      if (random() % 8 == 0) {
+        delete[] record->chain;
+        record->chain = nullptr;
+      }
+      records.push_back(record);
+    }
+    const double tolerance = (random() % 40) / 10.0;
+    const bool ok = trial % 2 ? bmbEx(root, tolerance, width, height, 1)
+                              : crvbEx(root, static_cast<int32_t>(random() % 4), width, height, 1);
+    EXPECT_TRUE(ok);
+    for (const PwCtree* record : records) {
+      if (record->pointCount > 0) {
+        EXPECT_TRUE(hasClosedCurve(*record)) << trial;
+      }
+    }
+    freeTree(root);
+  }
 }
 
 }  // namespace
