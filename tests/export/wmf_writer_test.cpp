@@ -267,35 +267,31 @@ TEST(WmfWriter, FailuresLeaveNoFile) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"long.wmf"}));
 }
 
-TEST(WmfWriter, RendersWithLibwmfInTheRegionsColours) {
+TEST(WmfWriter, RendersInTheRegionsColoursWithLibwmfAndImageMagick) {
   RegionPicture picture;
   ScratchFolder folder;
   const std::string wmf = WriteWmf(picture.tree.Source(folder.Path("render.wmf")));
-  const std::string png = folder.Path("render.png");
-  std::string output;
-  ASSERT_EQ(RunCommand("wmf2gd --maxwidth=400 --maxheight=300 --maxpect -t png -o '" + png +
-                           "' '" + wmf + "' 2>&1",
-                       &output),
-            0)
-      << output;
-  Raster raster;
-  ASSERT_TRUE(ReadPng(png, raster)) << output;
-  ASSERT_GT(raster.width, 80);
-  ExpectRegionColours(raster);
-}
-
-TEST(WmfWriter, RendersWithImageMagickInTheRegionsColours) {
-  RegionPicture picture;
-  ScratchFolder folder;
-  const std::string wmf = WriteWmf(picture.tree.Source(folder.Path("render.wmf")));
-  const std::string ppm = folder.Path("render.ppm");
-  std::string output;
-  ASSERT_EQ(RunCommand("/usr/bin/convert -density 288 '" + wmf + "' -background white -flatten -depth 8 '" +
-                           ppm + "' 2>&1",
-                       &output),
-            0)
-      << output;
-  Raster raster;
-  ASSERT_TRUE(ReadPpm(ppm, raster)) << output;
-  ExpectRegionColours(raster);
+  const struct {
+    const char* reader;
+    std::string command;
+    std::string output;
+    bool (*read)(const std::string&, Raster&);
+  } readers[] = {
+      {"libwmf",
+       "wmf2gd --maxwidth=400 --maxheight=300 --maxpect -t png -o '" + wmf + ".png' '" + wmf + "'",
+       wmf + ".png", ReadPng},
+      {"ImageMagick",
+       "/usr/bin/convert -density 288 '" + wmf + "' -background white -flatten -depth 8 '" + wmf +
+           ".ppm'",
+       wmf + ".ppm", ReadPpm},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.reader);
+    std::string messages;
+    ASSERT_EQ(RunCommand(r.command + " 2>&1", &messages), 0) << messages;
+    Raster raster;
+    ASSERT_TRUE(r.read(r.output, raster)) << messages;
+    EXPECT_GT(raster.width, 80);
+    ExpectRegionColours(raster);
+  }
 }
