@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "morvik/junctions.h"

@@ -15,8 +15,9 @@ enum class ChainForm {
 
 // Gives every record with a chain its closed Bezier outline (group records only when
 // fitGroups). False when the tree is missing, the lattice is empty or too large, the tolerance
-// is NaN, or memory runs out; the tree stays consistent (each record has its old points, none,
-// or its new ones). Throws std::bad_alloc when memory runs out.
+// is NaN, or a record's points cannot be allocated; throws std::bad_alloc when working memory
+// runs out. Either way the tree stays consistent: each record has its old points, none, or its
+// new ones.
 bool convertTree(PwCtree* root, double tolerance, int32_t width, int32_t height, bool fitGroups,
                  ChainForm form);
 
