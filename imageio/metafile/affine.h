@@ -6,6 +6,8 @@
 
 namespace metafile {
 
+constexpr double Pi = 3.14159265358979323846;
+
 struct PointD {
   double x = 0;
   double y = 0;

@@ -21,6 +21,18 @@ double FixedUnitMm(int32_t mapMode) {
 
 }  // namespace
 
+Font ReadLogicalFont(ByteReader& r, bool sixteenBit) {
+  auto value = [&r, sixteenBit]() -> double { return sixteenBit ? r.i16() : r.i32(); };
+  Font font;
+  font.height = value();
+  value();  // width
+  font.escapement = value();
+  value();  // orientation
+  font.weight = static_cast<int32_t>(value());
+  font.italic = r.u8() != 0;
+  return font;
+}
+
 Affine PageTransform(const DcState& state, const ReferenceDevice& device) {
   double sx = 1, sy = 1;  // text mode: one logical unit is one device pixel
   if (const double unit = FixedUnitMm(state.mapMode); unit > 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imageio/metafile/affine.h"
+#include "imageio/metafile/byte_reader.h"
 #include "imageio/metafile/dib_image.h"
 #include "imageio/metafile/path.h"
 
@@ -49,6 +50,10 @@ struct Font {
   bool italic = false;
   std::string face;
 };
+
+// Reads the leading fields of a logical font record (height, width, escapement, orientation,
+// weight, italic), 16-bit in Windows metafiles and 32-bit in enhanced ones.
+Font ReadLogicalFont(ByteReader& r, bool sixteenBit);
 
 // Anything else a record may create (palettes, regions): holds its slot in the table.
 struct OtherObject {};

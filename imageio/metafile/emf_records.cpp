@@ -197,13 +197,7 @@ void CreatePatternBrush(const ByteReader& rec, Player& player) {
 
 void CreateFont(ByteReader& r, Player& player) {
   const uint32_t index = r.u32();
-  Font font;
-  font.height = r.i32();
-  r.i32();  // width
-  font.escapement = r.i32();
-  r.i32();  // orientation
-  font.weight = r.i32();
-  font.italic = r.u8() != 0;
+  const Font font = ReadLogicalFont(r, false);
   if (r.ok()) player.store(index, font);
 }
 

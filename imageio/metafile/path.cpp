@@ -8,8 +8,6 @@ namespace metafile {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 bool PointBounded(PointD p, double limit) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= limit &&
          std::fabs(p.y) <= limit;

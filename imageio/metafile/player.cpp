@@ -7,8 +7,6 @@ namespace metafile {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 // Raster operations the player understands.
 constexpr uint32_t RopSrcAnd = 0x008800C6;
 constexpr uint32_t RopSrcPaint = 0x00EE0086;

@@ -157,14 +157,7 @@ void CreateObject(uint16_t function, ByteReader& r, Player& player) {
     if (brush.style > BrushHatched) brush.style = BrushSolid;
     object = brush;
   } else if (function == MetaCreateFontIndirect) {
-    Font font;
-    font.height = r.i16();
-    r.i16();  // width
-    font.escapement = r.i16();
-    r.i16();  // orientation
-    font.weight = r.i16();
-    font.italic = r.u8() != 0;
-    object = font;
+    object = ReadLogicalFont(r, true);
   } else if (function == MetaDibCreatePatternBrush) {
     r.u16();  // style
     const uint16_t usage = r.u16();

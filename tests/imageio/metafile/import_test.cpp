@@ -27,6 +27,8 @@ struct FrameCase {
   int32_t width, height, resolution;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameSizes : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameSizes, LongerSideIsOneThousandPixels) {
@@ -201,6 +203,8 @@ struct BadFile {
   std::string content;
   const char* reason;  // part of the message
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableFiles : public ::testing::TestWithParam<BadFile> {};
 

@@ -36,6 +36,8 @@ struct MappingCase {
   std::vector<bool> quarters;
 };
 
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << c.name; }
+
 class Mapping : public ::testing::TestWithParam<MappingCase> {};
 
 TEST_P(Mapping, PlacesTheBoxInTheExpectedQuarter) {
@@ -229,6 +231,36 @@ TEST(Player, EllipseFillsItsBoxButNotTheCorners) {
   EXPECT_EQ(image.at(500, 500), RedPixel);
   EXPECT_EQ(image.at(500, 10), RedPixel);
   EXPECT_EQ(image.at(60, 60), WhitePixel);
+}
+
+TEST(Player, PieRunsAnticlockwiseUnlessToldOtherwise) {
+  // From the ray pointing right to the ray pointing up.
+  for (const bool clockwise : {false, true}) {
+    EmfBuilder emf = Canvas1000();
+    if (clockwise) emf.record(57, {2});  // arc direction
+    SolidBrush(emf, 1, Red);
+    emf.record(47, {0, 0, 1000, 1000, 1000, 500, 500, 0});  // pie
+    const std::vector<bool> expected = clockwise ? std::vector<bool>{true, false, true, true}
+                                                 : std::vector<bool>{false, true, false, false};
+    EXPECT_EQ(RedQuarters(Render("pie", emf)), expected) << (clockwise ? "clockwise" : "anticlockwise");
+  }
+}
+
+TEST(Player, HatchedBrushLeavesGapsInTheBackgroundColour) {
+  EmfBuilder emf = Canvas1000();
+  emf.record(EmrCreateBrushIndirect, {1, 2, static_cast<int32_t>(Red), 4});  // cross hatch
+  emf.record(EmrSelectObject, {1});
+  emf.record(18, {1});  // transparent background
+  emf.record(EmrRectangle, {0, 0, 1000, 1000});
+  const RgbImage image = Render("hatch", emf);
+  size_t red = 0, white = 0;
+  for (int32_t y = 100; y < 200; ++y)
+    for (int32_t x = 100; x < 200; ++x) {
+      red += image.at(x, y) == RedPixel;
+      white += image.at(x, y) == WhitePixel;
+    }
+  EXPECT_GT(red, 1000u);
+  EXPECT_GT(white, 5000u);
 }
 
 // A 2 × 2 bottom-up 24-bit bitmap: bottom row red, green; top row blue, white.

@@ -36,6 +36,8 @@ struct Fixture {
   const char* reference;  // the file Inkscape renders for comparison
 };
 
+void PrintTo(const Fixture& c, std::ostream* os) { *os << c.file; }
+
 class ReferenceRender : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(ReferenceRender, MatchesInkscapeAtTheSameSize) {

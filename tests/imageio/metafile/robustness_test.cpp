@@ -48,6 +48,8 @@ struct BadRecord {
   bool playGoesOn;  // whether the blue half after the record is drawn
 };
 
+void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
+
 class BadRecords : public ::testing::TestWithParam<BadRecord> {};
 
 TEST_P(BadRecords, NeverReadOutsideTheRecord) {
