@@ -1,4 +1,4 @@
-// Locations of the configuration folder, the program folder and the per-engine private folder.
+// Locations of the configuration folder and the per-engine private folder.
 #include "app/user_folders.h"
 
 #include <stdlib.h>
@@ -18,13 +18,6 @@ std::string userConfigFolder() {
     base = std::filesystem::path(home) / ".config";
   }
   return (base / "Brennic" / "Kresvel").string();
-}
-
-std::string programFolder() {
-  std::error_code error;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return exe.parent_path().string();
 }
 
 PrivateFolder::PrivateFolder() {

@@ -1,6 +1,5 @@
-// Where the engine keeps its files on disk: the user's configuration folder for "last.stg",
-// the folder of the running executable for read-only data, and a private folder per engine
-// for the step snapshot and switch files.
+// Where the engine keeps its files on disk: the user's configuration folder for "last.stg" and
+// a private folder per engine for the step snapshot and switch files.
 #pragma once
 
 #include <string>
@@ -8,9 +7,6 @@
 // $XDG_CONFIG_HOME/Brennic/Kresvel, else $HOME/.config/Brennic/Kresvel; created on demand by
 // the writers. "" when neither variable is set.
 std::string userConfigFolder();
-
-// Folder of the running executable ("" when it cannot be found).
-std::string programFolder();
 
 // A folder made for one running engine and removed with everything in it when the object
 // ends, so that two running copies never share snapshot files.
