@@ -76,8 +76,8 @@ std::vector<uint8_t> EmbeddedEnhanced(ByteReader records) {
   return embedded;
 }
 
-// The first window origin and extent the records set.
-void ScanWindow(ByteReader records, Metafile& out) {
+// The first window origin and extent the records set; false when they set no extent.
+bool ScanWindow(ByteReader records, PointD& org, PointD& ext) {
   bool haveOrg = false, haveExt = false;
   size_t offset = WindowsHeaderSize;
   while (offset + 6 <= records.size() && !(haveOrg && haveExt)) {
@@ -88,18 +88,25 @@ void ScanWindow(ByteReader records, Metafile& out) {
       const PointD value{static_cast<double>(static_cast<int16_t>(records.u16At(offset + 8))),
                          static_cast<double>(static_cast<int16_t>(records.u16At(offset + 6)))};
       if (function == SetWindowOrg && !haveOrg) {
-        out.windowOrg = value;
+        org = value;
         haveOrg = true;
       } else if (function == SetWindowExt && !haveExt) {
-        out.windowExt = value;
+        ext = value;
         haveExt = true;
       }
     }
     offset += static_cast<size_t>(size);
   }
+  return haveExt;
 }
 
-bool ParseWindows(ByteReader file, size_t start, double unitsPerInch, Metafile& out, std::string& error) {
+// What a placeable header adds: the units per inch and the picture's box in logical units.
+struct Placement {
+  double unitsPerInch = PlainUnitsPerInch;
+  PointD boxOrg, boxExt;
+};
+
+bool ParseWindows(ByteReader file, size_t start, const Placement& placement, Metafile& out, std::string& error) {
   ByteReader header = file.sub(start, file.size() - std::min(start, file.size()));
   const uint16_t type = header.u16At(0), headerWords = header.u16At(2), version = header.u16At(4);
   if (!header.ok() || header.size() < WindowsHeaderSize || (type != 1 && type != 2) || headerWords != 9 ||
@@ -119,8 +126,11 @@ bool ParseWindows(ByteReader file, size_t start, double unitsPerInch, Metafile& 
 
   out.kind = MetafileKind::Windows;
   out.records.assign(records.data(), records.data() + total);
-  ScanWindow(records, out);
-  const double toFrame = 2540.0 / unitsPerInch;
+  if (!ScanWindow(records, out.windowOrg, out.windowExt)) {
+    out.windowOrg = placement.boxOrg;
+    out.windowExt = placement.boxExt;
+  }
+  const double toFrame = 2540.0 / placement.unitsPerInch;
   out.frameWidth = static_cast<int32_t>(std::min(std::fabs(out.windowExt.x) * toFrame + 0.5, double{INT32_MAX}));
   out.frameHeight = static_cast<int32_t>(std::min(std::fabs(out.windowExt.y) * toFrame + 0.5, double{INT32_MAX}));
   return true;
@@ -132,12 +142,16 @@ bool ParseMetafile(const uint8_t* data, size_t size, Metafile& out, std::string&
   out = Metafile{};
   ByteReader file(data, size);
   if (size >= EnhancedHeaderMinimum && file.u32At(40) == EnhancedSignature) return ParseEnhanced(file, out, error);
-  if (size >= 4 && file.u32At(0) == PlaceableKey) {
+  if (size >= PlaceableHeaderSize && file.u32At(0) == PlaceableKey) {
     // The placeable header's units per inch give the picture its physical size.
-    const uint16_t inch = file.u16At(14);
-    return ParseWindows(file, PlaceableHeaderSize, inch > 0 ? inch : PlainUnitsPerInch, out, error);
+    Placement placement;
+    if (const uint16_t inch = file.u16At(14); inch > 0) placement.unitsPerInch = inch;
+    const auto word = [&file](size_t at) { return static_cast<double>(static_cast<int16_t>(file.u16At(at))); };
+    placement.boxOrg = {word(6), word(8)};
+    placement.boxExt = {word(10) - word(6), word(12) - word(8)};
+    return ParseWindows(file, PlaceableHeaderSize, placement, out, error);
   }
-  return ParseWindows(file, 0, PlainUnitsPerInch, out, error);
+  return ParseWindows(file, 0, Placement{}, out, error);
 }
 
 }  // namespace metafile

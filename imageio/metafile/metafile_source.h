@@ -19,7 +19,8 @@ struct Metafile {
   std::vector<uint8_t> records;  // the enhanced metafile, or the Windows metafile from its header on
   int32_t frameWidth = 0;        // hundredths of a millimetre
   int32_t frameHeight = 0;
-  // Windows metafiles: the logical rectangle the picture spans (its window).
+  // Windows metafiles: the logical rectangle the picture spans: the first window the records
+  // set, else the placeable header's box.
   PointD windowOrg;
   PointD windowExt;
 };

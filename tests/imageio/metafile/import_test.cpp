@@ -141,6 +141,22 @@ TEST(MetafileImport, PlaceableAndPlainWindowsMetafilesRenderAlike) {
   EXPECT_TRUE(plain.pixels == placeable.pixels);
 }
 
+TEST(MetafileImport, WithoutAWindowThePlaceableBoxGivesTheSize) {
+  WmfBuilder wmf;
+  wmf.raw(MetaCreateBrushIndirect, {0, 0, 0xFF, 0, 0, 0, 0, 0});
+  wmf.record(MetaSelectObject, {0});
+  wmf.record(MetaRectangle, {500, 500, 0, 0});
+  const RgbImage placeable = RenderBytes("boxed.wmf", wmf.finish(1440, 1000, 500));
+  ASSERT_EQ(placeable.width, 1000);
+  ASSERT_EQ(placeable.height, 500);
+  EXPECT_EQ(placeable.at(250, 250), RedPixel);
+  EXPECT_EQ(placeable.at(750, 250), WhitePixel);
+
+  std::string error;
+  EXPECT_TRUE(RenderBytes("unboxed.wmf", wmf.finish(), &error).pixels.empty());
+  EXPECT_NE(error.find("frame is empty"), std::string::npos) << error;
+}
+
 TEST(MetafileImport, PlaceableHeaderGivesThePhysicalSize) {
   MetafileImporter importer;
   std::string error;
