@@ -49,8 +49,9 @@ cairo_surface_t* HatchTile(uint32_t hatch, ColourRef colour, ColourRef backgroun
   return tile;
 }
 
-cairo_surface_t* ImageSurface(const DibImage& image) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+cairo_surface_t* ImageSurface(const DibImage& image, bool withAlpha = false) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(withAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, image.width, image.height);
   auto* data = cairo_image_surface_get_data(surface);
   if (!data) return surface;
   const int stride = cairo_image_surface_get_stride(surface);
@@ -213,21 +214,24 @@ void Canvas::stroke(const Path& outline, const StrokeStyle& style, const std::ve
 }
 
 void Canvas::image(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
-                   const Affine& sourceToDevice, BlendMode mode, const std::vector<ClipItem>& clip) {
+                   const Affine& sourceToDevice, BlendMode mode, double opacity,
+                   const std::vector<ClipItem>& clip) {
   if (image.pixels.empty() || !begin(clip)) return;
   const Affine toPixels = Affine::then(sourceToDevice, deviceMap_);
   Path area = RectanglePath({srcX, srcY, srcX + srcWidth, srcY + srcHeight});
   if (toPixels.usable() && area.transformed(toPixels).bounded(CoordinateLimit)) {
-    cairo_surface_t* surface = ImageSurface(image);
+    cairo_surface_t* surface = ImageSurface(image, mode == BlendMode::Over);
     const cairo_matrix_t matrix{toPixels.a, toPixels.b, toPixels.c, toPixels.d, toPixels.e, toPixels.f};
     cairo_set_matrix(cr_, &matrix);
     cairo_set_source_surface(cr_, surface, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr_, mode == BlendMode::And  ? CAIRO_OPERATOR_MULTIPLY
-                            : mode == BlendMode::Or ? CAIRO_OPERATOR_LIGHTEN
-                                                    : CAIRO_OPERATOR_SOURCE);
+    cairo_set_operator(cr_, mode == BlendMode::And    ? CAIRO_OPERATOR_MULTIPLY
+                            : mode == BlendMode::Or   ? CAIRO_OPERATOR_LIGHTEN
+                            : mode == BlendMode::Over ? CAIRO_OPERATOR_OVER
+                                                      : CAIRO_OPERATOR_SOURCE);
     cairo_rectangle(cr_, srcX, srcY, srcWidth, srcHeight);
-    cairo_fill(cr_);
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, std::clamp(opacity, 0.0, 1.0));
     cairo_surface_destroy(surface);
   }
   end();

@@ -26,8 +26,9 @@ struct StrokeStyle {
   double miterLimit = 10;
 };
 
-// How a bitmap is combined with what is below it.
-enum class BlendMode { Copy, And, Or };
+// How a bitmap is combined with what is below it: copied, multiplied, lightened, or laid over
+// by its premultiplied fourth byte.
+enum class BlendMode { Copy, And, Or, Over };
 
 // Text placement in device units.
 struct TextRun {
@@ -57,9 +58,10 @@ class Canvas {
   void fill(const Path& outline, const Brush& brush, bool winding, ColourRef background,
             bool opaqueBackground, const std::vector<ClipItem>& clip);
   void stroke(const Path& outline, const StrokeStyle& style, const std::vector<ClipItem>& clip);
-  // Places the source rectangle (pixels, top-down) of `image` where `sourceToDevice` maps it.
+  // Places the source rectangle (pixels, top-down) of `image` where `sourceToDevice` maps it,
+  // at `opacity` (0 to 1).
   void image(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
-             const Affine& sourceToDevice, BlendMode mode, const std::vector<ClipItem>& clip);
+             const Affine& sourceToDevice, BlendMode mode, double opacity, const std::vector<ClipItem>& clip);
   void text(const TextRun& run, const std::vector<ClipItem>& clip);
 
   // Copies the picture into a bottom-up 32-bit buffer (blue, green, red, 0).

@@ -103,6 +103,8 @@ uint32_t PixelAt(const uint8_t* row, int32_t x, const DibLayout& layout) {
     default: break;
   }
   const uint8_t* p = row + x * (layout.bitCount / 8);
+  if (layout.bitCount == 32 && layout.compression == CompressionRgb)
+    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
   const uint32_t value = layout.bitCount == 16 ? (p[0] | p[1] << 8)
                                                : (p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
   return MaskedChannel(value, layout.masks[0]) << 16 | MaskedChannel(value, layout.masks[1]) << 8 |

@@ -11,7 +11,8 @@ namespace metafile {
 // Largest embedded bitmap decoded, in pixels; larger ones are skipped.
 constexpr int64_t MaxEmbeddedPixels = int64_t{1} << 24;
 
-// A decoded bitmap: rows top-down, each pixel 0x00RRGGBB.
+// A decoded bitmap: rows top-down, each pixel 0xAARRGGBB, where AA is the fourth byte of a
+// 32-bit bitmap without masks (premultiplied alpha when the bitmap is blended) and 0 otherwise.
 struct DibImage {
   int32_t width = 0;
   int32_t height = 0;

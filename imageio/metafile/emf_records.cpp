@@ -27,7 +27,7 @@ enum : uint32_t {
   EmrExtCreateFontIndirectW = 82, EmrExtTextOutA = 83, EmrExtTextOutW = 84, EmrPolyBezier16 = 85,
   EmrPolygon16 = 86, EmrPolyline16 = 87, EmrPolyBezierTo16 = 88, EmrPolylineTo16 = 89,
   EmrPolyPolyline16 = 90, EmrPolyPolygon16 = 91, EmrPolyDraw16 = 92, EmrCreateMonoBrush = 93,
-  EmrCreateDibPatternBrushPt = 94, EmrExtCreatePen = 95,
+  EmrCreateDibPatternBrushPt = 94, EmrExtCreatePen = 95, EmrAlphaBlend = 114,
 };
 
 constexpr uint32_t StockObjectFlag = 0x80000000;
@@ -201,8 +201,12 @@ void CreateFont(ByteReader& r, Player& player) {
   if (r.ok()) player.store(index, font);
 }
 
-// Block transfers: with a bitmap they place it, without one they fill with the brush.
-void BlockTransfer(const ByteReader& rec, Player& player, bool stretch) {
+// Block transfers: with a bitmap they place it, without one they fill with the brush. Alpha
+// blends share the stretched layout with a blend function where the raster operation is.
+enum class Transfer { Block, Stretch, AlphaBlend };
+
+void BlockTransfer(const ByteReader& rec, Player& player, Transfer kind) {
+  const bool stretch = kind != Transfer::Block;
   ByteReader r = rec.sub(24, rec.size() - std::min<size_t>(24, rec.size()));
   const double x = r.i32(), y = r.i32(), width = r.i32(), height = r.i32();
   const uint32_t rop = r.u32();
@@ -219,9 +223,15 @@ void BlockTransfer(const ByteReader& rec, Player& player, bool stretch) {
   const Box destination{x, y, x + width, y + height};
   DibImage image;
   if (rec.u32At(88) == 0) {
-    player.patternFill(destination, rop);
+    if (kind != Transfer::AlphaBlend) player.patternFill(destination, rop);
   } else if (ReadBitmap(rec, 84, usage, image)) {
-    player.bitmap(image, srcX, srcY, srcWidth, srcHeight, destination, rop);
+    if (kind == Transfer::AlphaBlend) {
+      // Blend function bytes: operation, flags, constant alpha, alpha format (1: per pixel).
+      player.blendBitmap(image, srcX, srcY, srcWidth, srcHeight, destination, (rop >> 24) == 1,
+                         static_cast<uint8_t>(rop >> 16));
+    } else {
+      player.bitmap(image, srcX, srcY, srcWidth, srcHeight, destination, rop);
+    }
   }
 }
 
@@ -375,8 +385,9 @@ void Dispatch(uint32_t type, const ByteReader& rec, Player& player) {
       if (r.ok() && brush) player.fillRects(ReadRegion(r.sub(r.offset(), size)), *brush);
       break;
     }
-    case EmrBitBlt: BlockTransfer(rec, player, false); break;
-    case EmrStretchBlt: BlockTransfer(rec, player, true); break;
+    case EmrBitBlt: BlockTransfer(rec, player, Transfer::Block); break;
+    case EmrStretchBlt: BlockTransfer(rec, player, Transfer::Stretch); break;
+    case EmrAlphaBlend: BlockTransfer(rec, player, Transfer::AlphaBlend); break;
     case EmrStretchDiBits: StretchDiBits(rec, player); break;
     case EmrExtTextOutA: case EmrExtTextOutW: ExtTextOut(rec, player, type == EmrExtTextOutW); break;
     default: break;  // comments (EMF+ among them), palettes and the rest draw nothing

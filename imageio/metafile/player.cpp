@@ -300,19 +300,33 @@ void Player::patternFill(const Box& box, uint32_t rasterOperation) {
                state_.clip);
 }
 
-void Player::bitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
-                    const Box& destination, uint32_t rasterOperation) {
+void Player::placeBitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
+                         const Box& destination, BlendMode mode, double opacity) {
   if (srcWidth == 0 || srcHeight == 0) return;
   const double sx = (destination.right - destination.left) / srcWidth;
   const double sy = (destination.bottom - destination.top) / srcHeight;
   const Affine sourceToLogical =
       Affine::scaleTranslate(sx, sy, destination.left - srcX * sx, destination.top - srcY * sy);
+  canvas_.image(image, srcX, srcY, srcWidth, srcHeight, Affine::then(sourceToLogical, logicalToDevice()), mode,
+                opacity, state_.clip);
+}
+
+void Player::bitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
+                    const Box& destination, uint32_t rasterOperation) {
   // Every other operation with a source copies it.
   const BlendMode mode = rasterOperation == RopSrcAnd    ? BlendMode::And
                          : rasterOperation == RopSrcPaint ? BlendMode::Or
                                                           : BlendMode::Copy;
-  canvas_.image(image, srcX, srcY, srcWidth, srcHeight, Affine::then(sourceToLogical, logicalToDevice()), mode,
-                state_.clip);
+  placeBitmap(image, srcX, srcY, srcWidth, srcHeight, destination, mode, 1.0);
+}
+
+void Player::blendBitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
+                         const Box& destination, bool perPixelAlpha, uint8_t constantAlpha) {
+  DibImage laid = image;
+  // Without per-pixel alpha every pixel is opaque.
+  if (!perPixelAlpha)
+    for (uint32_t& pixel : laid.pixels) pixel |= 0xFF000000;
+  placeBitmap(laid, srcX, srcY, srcWidth, srcHeight, destination, BlendMode::Over, constantAlpha / 255.0);
 }
 
 void Player::text(const std::u32string& text, PointD reference, const std::vector<double>& advances,

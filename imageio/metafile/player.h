@@ -65,6 +65,10 @@ class Player {
   void fillRects(const std::vector<Box>& logicalRects, const Brush& brush);
   void bitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
               const Box& destination, uint32_t rasterOperation);
+  // The same laid over what is below: by each pixel's premultiplied fourth byte when
+  // `perPixelAlpha`, and by `constantAlpha` (0 to 255) throughout.
+  void blendBitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
+                   const Box& destination, bool perPixelAlpha, uint8_t constantAlpha);
   // Text at `reference` (logical); advances in logical units, empty when the record gives none.
   void text(const std::u32string& text, PointD reference, const std::vector<double>& advances,
             const Box* opaqueBox);
@@ -88,6 +92,8 @@ class Player {
   void emit(const Path& logicalFigure, bool closed);
   void draw(const Path& deviceFigure, FillRole role);
   void addClip(ClipItem item, uint32_t mode);
+  void placeBitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,
+                   const Box& destination, BlendMode mode, double opacity);
   bool positiveArcSweep() const;
 
   Canvas& canvas_;

@@ -313,6 +313,42 @@ TEST(Player, BitmapsThatDoNotFitTheirRecordAreSkipped) {
   }
 }
 
+// An alpha blend of a 2 × 1 32-bit bitmap (opaque red, then fully transparent) over the frame.
+Bytes AlphaBlendRecord(uint8_t constantAlpha, uint8_t alphaFormat) {
+  Bytes r;
+  for (int i = 0; i < 4; ++i) PutU32(r, 0);  // bounds
+  for (uint32_t v : {0u, 0u, 1000u, 1000u}) PutU32(r, v);
+  r.insert(r.end(), {0, 0, constantAlpha, alphaFormat});
+  PutU32(r, 0);  // source x
+  PutU32(r, 0);  // source y
+  for (float v : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f}) PutF32(r, v);
+  PutU32(r, 0);  // background colour
+  PutU32(r, 0);  // usage
+  for (uint32_t v : {108u, 40u, 148u, 8u, 2u, 1u}) PutU32(r, v);
+  for (uint32_t v : {40u, 2u, 1u}) PutU32(r, v);
+  PutU16(r, 1);
+  PutU16(r, 32);
+  for (int i = 0; i < 6; ++i) PutU32(r, 0);
+  r.insert(r.end(), {0, 0, 255, 255, 0, 0, 0, 0});
+  return r;
+}
+
+TEST(Player, AlphaBlendLaysTheBitmapOverThePage) {
+  EmfBuilder perPixel = Canvas1000();
+  perPixel.raw(114, AlphaBlendRecord(255, 1));
+  const RgbImage laid = Render("alpha", perPixel);
+  EXPECT_EQ(laid.at(250, 500), RedPixel);
+  EXPECT_EQ(laid.at(750, 500), WhitePixel) << "transparent pixels leave the page";
+
+  EmfBuilder constant = Canvas1000();
+  constant.raw(114, AlphaBlendRecord(128, 0));
+  const RgbImage half = Render("alpha_constant", constant);
+  const uint32_t pink = half.at(250, 500), grey = half.at(750, 500);
+  EXPECT_EQ(pink >> 16, 0xFFu);
+  EXPECT_NEAR(static_cast<int>(pink & 0xFF), 127, 2);
+  EXPECT_NEAR(static_cast<int>(grey & 0xFF), 127, 2);
+}
+
 TEST(Player, BlockTransferWithoutBitmapFillsWithTheBrush) {
   EmfBuilder emf = Canvas1000();
   SolidBrush(emf, 1, Green);
