@@ -8,6 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-60}"
 launcher=()
+# Cache hits across clones of the project: paths are hashed relative to the project root.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DDORN_FUZZ=ON -DDORN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
