@@ -134,7 +134,7 @@ bool Player::positiveArcSweep() const {
   return state_.clockwiseArcs != mirrored;
 }
 
-void Player::emit(const Path& logicalFigure, bool closed) {
+void Player::emit(const Path& logicalFigure, bool closed, bool fromCurrent) {
   const Affine map = logicalToDevice();
   if (!map.usable() || logicalFigure.empty()) return;
   const Path figure = logicalFigure.transformed(map);
@@ -142,8 +142,8 @@ void Player::emit(const Path& logicalFigure, bool closed) {
     draw(figure, closed ? FillRole::FillAndStroke : FillRole::Stroke);
     return;
   }
-  // A figure that starts at the current position continues the path's open figure.
-  const bool continues = !path_.empty() && path_.ops().back().kind != PathOp::Close &&
+  // A figure drawn from the current position continues the path's open figure.
+  const bool continues = fromCurrent && !path_.empty() && path_.ops().back().kind != PathOp::Close &&
                          figure.ops().front().kind == PathOp::Move;
   if (!continues) {
     path_.append(figure);
@@ -188,8 +188,7 @@ void Player::moveTo(PointD p) {
 }
 
 void Player::lineTo(PointD p) {
-  polyline({state_.currentPosition, p}, false);
-  state_.currentPosition = p;
+  polyline({p}, true);
 }
 
 void Player::polyline(const std::vector<PointD>& points, bool fromCurrent) {
@@ -197,7 +196,7 @@ void Player::polyline(const std::vector<PointD>& points, bool fromCurrent) {
   std::vector<PointD> all;
   if (fromCurrent) all.push_back(state_.currentPosition);
   all.insert(all.end(), points.begin(), points.end());
-  emit(Polyline(all), false);
+  emit(Polyline(all), false, fromCurrent);
   if (fromCurrent) state_.currentPosition = points.back();
 }
 
@@ -223,7 +222,7 @@ void Player::polyBezier(const std::vector<PointD>& points, bool fromCurrent) {
   Path figure;
   figure.moveTo(all[0]);
   for (size_t i = 1; i + 2 < all.size(); i += 3) figure.curveTo(all[i], all[i + 1], all[i + 2]);
-  emit(figure, false);
+  emit(figure, false, fromCurrent);
   if (fromCurrent) state_.currentPosition = all[3 * ((all.size() - 1) / 3)];
 }
 
@@ -247,7 +246,7 @@ void Player::polyDraw(const std::vector<PointD>& points, const std::vector<uint8
     current = points[i];
     if (types[i] & Close) figure.close();
   }
-  emit(figure, false);
+  emit(figure, false, true);
   state_.currentPosition = current;
 }
 
@@ -274,7 +273,7 @@ void Player::arc(const Box& box, PointD start, PointD end, ArcShape shape, bool 
     state_.currentPosition = last.kind == PathOp::Curve ? last.p[2] : last.p[0];
     figure = joined;
   }
-  emit(figure, shape != ArcShape::Open);
+  emit(figure, shape != ArcShape::Open, fromCurrent);
 }
 
 void Player::angleArc(PointD centre, double radius, double startDegrees, double sweepDegrees) {
@@ -285,7 +284,7 @@ void Player::angleArc(PointD centre, double radius, double startDegrees, double 
   Path figure;
   figure.moveTo(state_.currentPosition);
   AppendEllipticArc(figure, box, from, sweep, true);
-  emit(figure, false);
+  emit(figure, false, true);
   state_.currentPosition = {centre.x + radius * std::cos(from + sweep), centre.y + radius * std::sin(from + sweep)};
 }
 

@@ -89,7 +89,8 @@ class Player {
 
  private:
   // Adds the figure to the open path, or draws it at once (closed figures are filled too).
-  void emit(const Path& logicalFigure, bool closed);
+  // `fromCurrent`: the figure starts at the current position and so continues an open figure.
+  void emit(const Path& logicalFigure, bool closed, bool fromCurrent = false);
   void draw(const Path& deviceFigure, FillRole role);
   void addClip(ClipItem item, uint32_t mode);
   void placeBitmap(const DibImage& image, double srcX, double srcY, double srcWidth, double srcHeight,

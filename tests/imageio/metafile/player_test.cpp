@@ -168,6 +168,22 @@ TEST(Player, PathBracketFillsTheClosedFigure) {
   EXPECT_EQ(RedQuarters(Render("path", emf)), (std::vector<bool>{true, false, false, false}));
 }
 
+TEST(Player, ShapesInAPathStartFiguresOfTheirOwn) {
+  EmfBuilder emf = Canvas1000();
+  SolidBrush(emf, 1, Red);
+  emf.record(EmrBeginPath, {});
+  emf.record(EmrMoveToEx, {0, 0});
+  emf.record(EmrLineTo, {500, 0});
+  emf.record(EmrLineTo, {0, 500});  // left open
+  emf.record(EmrRectangle, {600, 600, 900, 900});
+  emf.record(EmrEndPath, {});
+  emf.record(EmrFillPath, {0, 0, 1000, 1000});
+  const RgbImage image = Render("path_figures", emf);
+  EXPECT_EQ(image.at(100, 100), RedPixel);
+  EXPECT_EQ(image.at(750, 750), RedPixel);
+  EXPECT_EQ(image.at(200, 520), WhitePixel) << "the box is not joined to the open figure";
+}
+
 TEST(Player, ClippingLimitsLaterDrawing) {
   struct Case {
     const char* name;
