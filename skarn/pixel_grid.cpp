@@ -17,16 +17,14 @@ PixelGrid readPixels(const WorkingPixels& pixels) {
   PixelGrid grid;
   grid.width = pixels.width;
   grid.height = pixels.height;
-  grid.colours.reserve(pixels.count());
-  for (size_t i = 0; i < pixels.count(); ++i)
-    grid.colours.push_back(pixels.data[i] & PixelGrid::ColourMask);
+  grid.colours.assign(pixels.data, pixels.data + pixels.count());
+  for (uint32_t& colour : grid.colours) colour &= PixelGrid::ColourMask;
   return grid;
 }
 
+// Every pixel is rewritten (a branch-free loop the compiler vectorises); an unchanged pixel gets
+// its own bytes back.
 void writePixels(const PixelGrid& grid, WorkingPixels& pixels) {
-  for (size_t i = 0; i < grid.colours.size(); ++i) {
-    const uint32_t old = pixels.data[i];
-    if ((old & PixelGrid::ColourMask) != grid.colours[i])
-      pixels.data[i] = (old & ~PixelGrid::ColourMask) | grid.colours[i];
-  }
+  for (size_t i = 0; i < grid.colours.size(); ++i)
+    pixels.data[i] = (pixels.data[i] & ~PixelGrid::ColourMask) | grid.colours[i];
 }

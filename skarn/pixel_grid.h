@@ -45,6 +45,5 @@ bool openWorkingBitmap(HBITMAP bitmap, WorkingPixels& out);
 // Copies the colours of a working bitmap into a grid (may throw std::bad_alloc).
 PixelGrid readPixels(const WorkingPixels& pixels);
 
-// Writes the grid's colours back, touching only pixels whose colour differs and keeping each
-// pixel's fourth byte.
+// Writes the grid's colours back, keeping each pixel's fourth byte.
 void writePixels(const PixelGrid& grid, WorkingPixels& pixels);

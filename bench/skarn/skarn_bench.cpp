@@ -63,8 +63,9 @@ Picture& picture() {
 }
 
 void reportPerPixel(benchmark::State& state) {
-  state.counters["ns_per_pixel"] = benchmark::Counter(
-      static_cast<double>(Width) * Height * static_cast<double>(state.iterations()) * 1e-9,
+  // Seconds per pixel, printed with an SI prefix (n = nanoseconds), from the CPU time.
+  state.counters["per_pixel"] = benchmark::Counter(
+      static_cast<double>(Width) * Height * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
