@@ -147,20 +147,33 @@ TEST(EmfWriter, FilledOrOutlinesOnlyAndTheBackgroundRule) {
 }
 
 TEST(EmfWriter, SeveralThreadsWriteTheSameFiles) {
-  RegionPicture picture;
+  // libEMF keeps its drawing objects in one global table; recordings made at the same time
+  // must still each get their own pens and brushes.
+  TestTree tree(120, 120);
+  for (int i = 0; i < 400; ++i) {
+    const int x = i % 20 * 6, y = i / 20 * 6;
+    tree.AddRectangle(tree.Root(), Rgb(uint8_t(i), uint8_t(i / 2), 7), x, y, x + 5, y + 5);
+  }
+  tree.Flip();
   ScratchFolder folder;
-  const std::string reference = ReadFile(WriteEmf(picture.tree.Source(folder.Path("one.emf"))));
+  const std::string reference = ReadFile(WriteEmf(tree.Source(folder.Path("one.emf"))));
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 10; ++i) {
+      for (int i = 0; i < 5; ++i) {
         std::string error;
-        EmfWriter(picture.tree.Source(folder.Path("t" + std::to_string(t) + ".emf"))).Write(error);
+        const std::string path = folder.Path("t" + std::to_string(t) + "-" + std::to_string(i) + ".emf");
+        EmfWriter(tree.Source(path)).Write(error);
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(ReadFile(folder.Path("t" + std::to_string(t) + ".emf")), reference);
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 5; ++i) {
+      const std::string name = "t" + std::to_string(t) + "-" + std::to_string(i) + ".emf";
+      EXPECT_EQ(ReadFile(folder.Path(name)), reference) << name;
+    }
+  }
 }
 
 TEST(EmfWriter, FrameBeyondItsRangeIsRefused) {
