@@ -22,7 +22,8 @@ function(dorn_static_library target)
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# A GoogleTest executable registered with CTest, one CTest entry per test case.
+# A GoogleTest executable registered with CTest, one CTest entry per test case. Tests run in
+# build/tests (so the build tree is "..") with DORN_SOURCE_DIR naming the source tree.
 #   dorn_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(dorn_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -32,7 +33,7 @@ function(dorn_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "DORN_SOURCE_DIR=${PROJECT_SOURCE_DIR};DORN_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "DORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # A Google Benchmark executable (not run by the test suite).

@@ -67,9 +67,8 @@ std::vector<PwPoint> StraightBezier(const std::vector<PwPoint>& corners) {
 }
 
 ScratchFolder::ScratchFolder() {
-  const char* build = std::getenv("DORN_BUILD_DIR");
-  std::filesystem::path base = build ? std::filesystem::path(build) / "tests" / "scratch"
-                                     : std::filesystem::temp_directory_path();
+  // Tests run in build/tests; scratch files stay inside the build tree.
+  const std::filesystem::path base = std::filesystem::current_path() / "scratch";
   std::random_device random;
   folder_ = base / ("export-" + std::to_string(getpid()) + "-" + std::to_string(random()));
   std::filesystem::create_directories(folder_);
@@ -109,8 +108,8 @@ int CountOf(const std::string& text, const std::string& needle) {
 }
 
 std::string TemplateFolder() {
-  const char* build = std::getenv("DORN_BUILD_DIR");
-  return std::string(build ? build : "..") + "/bin";
+  // Tests run in build/tests; the build copies the templates next to the programs in build/bin.
+  return (std::filesystem::current_path().parent_path() / "bin").string();
 }
 
 int RunCommand(const std::string& command, std::string* output) {
