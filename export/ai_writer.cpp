@@ -8,7 +8,7 @@
 #include <fstream>
 #include <utility>
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/background_rule.h"
 #include "export/number_text.h"
 #include "export/record_walk.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/export_source.h"
 
 class AiWriter {

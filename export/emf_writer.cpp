@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/background_rule.h"
 #include "export/number_text.h"
 #include "export/record_walk.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/export_source.h"
 
 // Writes one complete file into `file` holding only the regions of `colour`.

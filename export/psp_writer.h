@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/export_source.h"
 
 class PspWriter {

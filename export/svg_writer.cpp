@@ -2,7 +2,7 @@
 // three decimals.
 #include "export/svg_writer.h"
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/background_rule.h"
 #include "export/number_text.h"
 #include "export/record_walk.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "export/background_rule.h"
 #include "export/export_source.h"
 

@@ -8,7 +8,7 @@
 
 #include "ferrow/ferrow.h"
 #include "ferrow/last_error.h"
-#include "imageio/bmp/replacing_file.h"
+#include "platform/atomic_file.h"
 #include "imageio/dib/dib_toolkit.h"
 
 namespace {
@@ -117,9 +117,9 @@ bool png_savePngFilePaletted(const char* path, HBITMAP bitmap, const RgbQuad* pa
     image.colours[i] = png_color{palette[i].red, palette[i].green, palette[i].blue};
   }
   std::string reason;
-  ReplacingFile file;
-  if (!file.open(name, reason)) return Fail(reason);
-  if (!Write(file.stream(), &image, &reason)) return Fail(name + ": " + reason);
-  if (!file.commit(reason)) return Fail(reason);
+  AtomicFile file;
+  if (!file.Open(name, reason)) return Fail(reason);
+  if (!Write(file.Stream(), &image, &reason)) return Fail(name + ": " + reason);
+  if (!file.Commit(reason)) return Fail(reason);
   return true;
 }

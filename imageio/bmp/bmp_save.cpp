@@ -5,7 +5,7 @@
 
 #include "imageio/bmp/bmp_file.h"
 #include "imageio/bmp/bmp_header.h"
-#include "imageio/bmp/replacing_file.h"
+#include "platform/atomic_file.h"
 #include "imageio/dib/dib_toolkit.h"
 
 namespace {
@@ -56,11 +56,11 @@ std::vector<uint8_t> Headers(const BitmapInfoHeader& header, const std::vector<R
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& headers, const void* pixels,
                uint64_t pixelBytes, std::string& error) {
-  ReplacingFile file;
-  if (!file.open(path, error)) return false;
-  std::fwrite(headers.data(), 1, headers.size(), file.stream());
-  std::fwrite(pixels, 1, pixelBytes, file.stream());
-  return file.commit(error);
+  AtomicFile file;
+  if (!file.Open(path, error)) return false;
+  std::fwrite(headers.data(), 1, headers.size(), file.Stream());
+  std::fwrite(pixels, 1, pixelBytes, file.Stream());
+  return file.Commit(error);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <new>
 
-#include "imageio/bmp/replacing_file.h"
+#include "platform/atomic_file.h"
 #include "imageio/jpeg/jpeg_error.h"
 #include "imageio/jpeg/jpeg_file.h"
 
@@ -76,17 +76,17 @@ bool WriteJpegFile(const std::string& path, const uint8_t* rgb, int32_t width, i
     ToGrey(rgb, grey.size(), grey.data());
     picture.samples = grey.data();
   }
-  ReplacingFile file;
-  if (!file.open(path, error)) return false;
+  AtomicFile file;
+  if (!file.Open(path, error)) return false;
   JpegErrorManager errors;
   jpeg_compress_struct cinfo{};
   cinfo.err = InitJpegErrors(errors);
   const bool compressed =
-      Compress(&cinfo, &errors, file.stream(), &picture, std::clamp(quality, 1, 100), resolution);
+      Compress(&cinfo, &errors, file.Stream(), &picture, std::clamp(quality, 1, 100), resolution);
   jpeg_destroy_compress(&cinfo);
   if (!compressed) {
     error = path + ": " + errors.message;
     return false;
   }
-  return file.commit(error);
+  return file.Commit(error);
 }

@@ -1,5 +1,5 @@
 // Temporary file, flush, fsync and rename: the steps that make a save all or nothing.
-#include "export/atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <cerrno>
 #include <cstdlib>
