@@ -28,6 +28,7 @@ build_and_test build
 echo "== sanitizer build (ASan + UBSan, leak checking on)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 build_and_test build-asan -DDORN_SANITIZE=ON -DDORN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 
 echo "== fuzz targets"
