@@ -2,10 +2,12 @@
 // ".stg" files, with its defaults, the four derived values and file read/write.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-#pragma pack(push, 1)
+// Every field sits at its natural alignment, so the record needs no packing; the assertions
+// below pin the layout of the file format.
 struct CProcessSettings {
   uint8_t header[4];            // "LdE\0" when written; not interpreted on reading
   int32_t reserved0;
@@ -62,9 +64,12 @@ struct CProcessSettings {
   // False when the file cannot be opened (the record then holds the defaults).
   bool readFromFile(const std::string& path);
 };
-#pragma pack(pop)
-
 static_assert(sizeof(CProcessSettings) == 120);
+static_assert(offsetof(CProcessSettings, bezierTolerance) == 64);
+static_assert(offsetof(CProcessSettings, autoShape) == 72);
+static_assert(offsetof(CProcessSettings, dxfVersion) == 80);
+static_assert(offsetof(CProcessSettings, aiLineWidth) == 96);
+static_assert(offsetof(CProcessSettings, emfLineWidth) == 112);
 static_assert(sizeof(double) == 8);
 
 // trunc(fullScale * (parameter / 100.0)) in double precision.
