@@ -59,15 +59,7 @@ bool CImageProcessor::AnalyseColours(bool strict) {
   backgroundColour_ = palette_[0];
   indexedOnLoad_ = true;
   releaseHandle();
-  if (!obtainHandle()) {
-    RestorePreviousStep();
-    return false;
-  }
-  stage_ = StageCleaned;
-  if (stepSnapshot_) stepSnapshot_->cleaned = true;
-  editsMade_ = false;
-  cleaned_ = true;
-  return true;
+  return finishCleaning(obtainHandle());
 }
 
 bool CImageProcessor::ApplyDimmedPalette() {

@@ -141,6 +141,8 @@ class CImageProcessor {
   void resetAfterOpen();
   bool loadByExtension(const std::string& path);
   bool obtainHandle();
+  // After a cleanup call: stage 5 and ready to vectorise, or back to the snapshot on failure.
+  bool finishCleaning(bool extracted);
   bool saveInFormat(const std::string& path, const std::string& extension);
 
   EngineUi& ui_;

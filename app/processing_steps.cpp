@@ -69,8 +69,12 @@ bool CImageProcessor::MapColours(const RgbQuad* palette, int32_t count) {
 bool CImageProcessor::Cleanup() {
   if (!pixels_) return false;
   SaveStepState(stage_, nullptr, true);
-  if (!dtclup(&extractionHandle_, workingBitmap_, settings_.speckleSize,
-              settings_.cleanupDistance, true)) {
+  return finishCleaning(dtclup(&extractionHandle_, workingBitmap_, settings_.speckleSize,
+                               settings_.cleanupDistance, true));
+}
+
+bool CImageProcessor::finishCleaning(bool extracted) {
+  if (!extracted) {
     RestorePreviousStep();
     return false;
   }
