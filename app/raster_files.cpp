@@ -29,6 +29,8 @@ bool loadRasterFile(const std::string& path, LoadedRaster& out, std::string& err
     loaded = loadJpegRaster(path, out, error);
   } else if (extension == ".png") {
     loaded = loadPngRaster(path, out, error);
+  } else if (extension == ".emf" || extension == ".wmf") {
+    loaded = loadMetafileRaster(path, out, error);
   } else {
     error = path + ": unsupported format" + (extension.empty() ? "" : " " + extension);
     return false;

@@ -25,7 +25,8 @@ struct LoadedRaster {
   int32_t colourCount = -1;  // -1: the file has no palette
 };
 
-// Loads by lowered extension (.bmp .jpg .jpeg .png). On failure `error` says why.
+// Loads by lowered extension (.bmp .jpg .jpeg .png, and .emf .wmf rendered). On failure
+// `error` says why.
 bool loadRasterFile(const std::string& path, LoadedRaster& out, std::string& error);
 // A BMP file as it is (snapshot files).
 bool loadBmpRaster(const std::string& path, LoadedRaster& out, std::string& error);

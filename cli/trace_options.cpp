@@ -181,7 +181,7 @@ bool parseTraceOptions(int argc, char** argv, TraceOptions& o, std::string& erro
 
 std::string usageText() {
   return "Usage: dorn-trace [options] INPUT... -o OUTPUT\n"
-         "Traces raster images (.bmp .jpg .png) into vector artwork.\n"
+         "Traces images (.bmp .jpg .png, and .emf .wmf metafiles) into vector artwork.\n"
          "\n"
          "Outputs (the format follows the extension):\n"
          "  -o FILE              output of the single input; repeatable. Vector: .svg .ai .dxf\n"

@@ -154,6 +154,16 @@ TEST_F(TraceCli, TracesAPhotoIntoEveryFormatWithAReport) {
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);  // one line
 }
 
+TEST_F(TraceCli, MetafilesWrittenByTheTracerTraceAgain) {
+  const std::string in = image("bands.bmp", flatBands(60, 40, 4));
+  ASSERT_EQ(run({"-q", in, "-o", folder.file("b.wmf"), "-o", folder.file("b.emf")}).status, 0);
+  for (const char* metafile : {"b.wmf", "b.emf"}) {
+    const RunResult r = run({"-q", "--report", folder.file(metafile), "-o", folder.file("c.svg")});
+    EXPECT_EQ(r.status, 0) << metafile << "\n" << r.err;
+    EXPECT_NE(r.out.find("\"stage\":6"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(TraceCli, VectorOutputWithoutVectorisingFails) {
   const std::string in = image("photo.bmp", photoLike(60, 40));
   const RunResult r = run({"-q", in, "--steps", "shape,reduce", "-o", folder.file("p.svg")});
