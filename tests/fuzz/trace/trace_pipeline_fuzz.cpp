@@ -137,6 +137,13 @@ void RequireNested(PwCtree* root, const std::vector<PwCtree*>& regions) {
   Require(regionsFound == regions.size(), "the trace builder lost a region");
 }
 
+// Closed curves, their segment ends near the image.
+void RequireCurves(PwCtree* root, int32_t width, int32_t height) {
+  const std::vector<PwCtree*> records = RequireOwnedOnce(root);
+  RequireClosedCurves(records);
+  for (const PwCtree* record : records) RequireNearImage(*record, width, height);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -160,11 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireNested(root, regions);
 
   Require(bmbEx(root, settings.tolerance, width, height, settings.fitGroups), "curve conversion failed");
-  RequireClosedCurves(RequireOwnedOnce(root), width, height);
+  RequireCurves(root, width, height);
   if (settings.alsoCentres) {
     Require(crvbEx(root, static_cast<int32_t>(settings.tolerance), width, height, settings.fitGroups),
             "centre-line conversion failed");
-    RequireClosedCurves(RequireOwnedOnce(root), width, height);
+    RequireCurves(root, width, height);
   }
   flipVertical(root, width + 1, height + 1);
   freeTree(root);

@@ -6,7 +6,6 @@
 // tree (every record owned once), and any curve written must be closed.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -207,8 +206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       crvbEx(root, centreTolerance, width, height, fitGroups);
     else
       bmbEx(root, tolerance, width, height, fitGroups);
-    // Stale points lie on the first pixel, inside any box.
-    RequireClosedCurves(RequireOwnedOnce(root), std::max(width, 1), std::max(height, 1));
+    const std::vector<PwCtree*> records = RequireOwnedOnce(root);
+    RequireClosedCurves(records);
+    // Chains that are not closed on the lattice make curves of any shape; closed ones must stay
+    // near the image as they do in a real trace. Stale points lie on the first pixel.
+    if (width < 1 || height < 1) continue;
+    for (const PwCtree* record : records)
+      if (IsClosedOnLattice(*record, width, height)) RequireNearImage(*record, width, height);
   }
   flipVertical(root, width + 1, height + 1);
   freeTree(root);

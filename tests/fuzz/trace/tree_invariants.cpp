@@ -78,22 +78,25 @@ int64_t SignedArea(const PwCtree& record, int32_t width) {
   return area;
 }
 
-void RequireClosedCurves(const std::vector<PwCtree*>& records, int32_t width, int32_t height) {
+void RequireClosedCurves(const std::vector<PwCtree*>& records) {
   for (const PwCtree* record : records) {
     if (record->pointCount <= 0) continue;
     Require(record->points != nullptr, "pointCount without points");
     Require(record->pointCount >= 4 && record->pointCount % 3 == 1, "pointCount is not 3n + 1");
     const PwPoint* points = record->points;
     const int32_t last = record->pointCount - 1;
-    for (int32_t i = 0; i <= last; ++i) {
+    for (int32_t i = 0; i <= last; ++i)
       Require(std::isfinite(points[i].x) && std::isfinite(points[i].y), "a point is not finite");
-      if (i % 3 == 0 && !NearBox(points[i], width, height)) {
-        std::fprintf(stderr, "point %d of %d is (%g, %g) on a %d x %d image\n", i,
-                     record->pointCount, points[i].x, points[i].y, width, height);
-        Require(false, "a segment end is off the lattice");
-      }
-    }
     Require(points[0].x == points[last].x && points[0].y == points[last].y,
             "the curve does not end where it starts");
+  }
+}
+
+void RequireNearImage(const PwCtree& record, int32_t width, int32_t height) {
+  for (int32_t i = 0; i < record.pointCount; i += 3) {
+    if (NearBox(record.points[i], width, height)) continue;
+    std::fprintf(stderr, "point %d of %d is (%g, %g) on a %d x %d image\n", i, record.pointCount,
+                 record.points[i].x, record.points[i].y, width, height);
+    Require(false, "a segment end is off the image");
   }
 }

@@ -23,8 +23,11 @@ bool IsClosedOnLattice(const PwCtree& record, int32_t width, int32_t height);
 int64_t SignedArea(const PwCtree& record, int32_t width);
 
 // Every record with pointCount > 0 holds 3n + 1 finite points (n >= 1), the last equal to the
-// first, and every segment end lies near the converter's output box of lattice corners shifted
-// by (+1, +1), [1, width + 1] x [1, height + 1]. Near, not on: a run next to a staircase gets
-// its candidate point half the length of the run two places on away from its corner, which
-// may lie beyond a short run and past the image edge by up to half the lattice.
-void RequireClosedCurves(const std::vector<PwCtree*>& records, int32_t width, int32_t height);
+// first.
+void RequireClosedCurves(const std::vector<PwCtree*>& records);
+
+// Every segment end of the record's curve lies near the converter's output box of lattice
+// corners shifted by (+1, +1), [1, width + 1] x [1, height + 1]. Near, not on: a run next to a
+// staircase gets its candidate point half the length of the run two places on away from its
+// corner, which may lie beyond a short run and past the image edge by up to half the lattice.
+void RequireNearImage(const PwCtree& record, int32_t width, int32_t height);
