@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/atomic_file.h"
+#include "platform/atomic_file.h"
+
+#include <string_view>
 
 namespace {
 
@@ -67,7 +69,12 @@ void CProcessSettings::recomputeDerived() {
 }
 
 bool CProcessSettings::writeToFile(const std::string& path) const {
-  return writeFileAtomically(path, this, RecordBytes);
+  // Written whole or not at all: a failed write leaves an older settings file as it was.
+  AtomicFile file;
+  std::string error;
+  if (!file.Open(path, error)) return false;
+  file.Write(std::string_view(reinterpret_cast<const char*>(this), RecordBytes));
+  return file.Commit(error);
 }
 
 bool CProcessSettings::readFromFile(const std::string& path) {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/atomic_file.h"
 #include "app/image_processor.h"
 #include "app/raster_files.h"
 #include "app/vector_output.h"
@@ -128,9 +127,9 @@ bool CImageProcessor::SaveOverOpened() {
     return false;
   }
   WaitCursor wait(ui_);
-  const bool saved = replaceFileVia(sourcePath_, [&](const std::string& temporary) {
-    return saveInFormat(temporary, extension);
-  });
+  // Every raster saver writes a temporary file and renames it over the target only when it is
+  // complete, so a failed overwrite leaves the opened file as it was.
+  const bool saved = saveInFormat(sourcePath_, extension);
   if (!saved && lastError_.empty()) lastError_ = sourcePath_ + ": cannot write the file";
   return saved;
 }
@@ -142,21 +141,8 @@ bool CImageProcessor::SavePng(const std::string& path) {
     return false;
   }
   WaitCursor wait(ui_);
-  if (width_ % 4 == 0) return savePngFile(path, workingBitmap_, palette_, colourCount_, lastError_);
-  // The PNG is written four-pixel aligned: the added columns repeat each row's last pixel.
-  const int32_t paddedWidth = width_ + 4 - width_ % 4;
-  uint32_t* padded = nullptr;
-  HBITMAP bitmap = CreateWorkingBitmap(paddedWidth, height_, resolution_, &padded);
-  if (!bitmap) return false;
-  for (int32_t y = 0; y < height_; ++y) {
-    const uint32_t* from = pixels_ + int64_t{y} * width_;
-    uint32_t* to = padded + int64_t{y} * paddedWidth;
-    std::memcpy(to, from, size_t(width_) * 4);
-    for (int32_t x = width_; x < paddedWidth; ++x) to[x] = from[width_ - 1];
-  }
-  const bool saved = savePngFile(path, bitmap, palette_, colourCount_, lastError_);
-  DeleteBitmap(bitmap);
-  return saved;
+  // The PNG keeps the image's true width, whatever it is.
+  return savePngFile(path, workingBitmap_, palette_, colourCount_, lastError_);
 }
 
 bool CImageProcessor::ResizeImage(int32_t newWidth, int32_t newHeight, int32_t pixelsPerInch) {

@@ -1,5 +1,5 @@
 // Opening and saving: failed loads keep the open image, the large-image question, save results,
-// the atomic overwrite of the opened file, PNG padding and resizing.
+// the atomic overwrite of the opened file, PNG width and resizing.
 #include <bit>
 #include <filesystem>
 #include <cstring>
@@ -105,7 +105,7 @@ TEST_F(EngineTest, SaveOverTheOpenedFileIsAtomic) {
   EXPECT_EQ(ui.messages.back(), "Use \"Save as\" command");
 }
 
-TEST_F(EngineTest, PngOfAnUnalignedWidthRepeatsTheLastColumn) {
+TEST_F(EngineTest, PngKeepsAnUnalignedWidth) {
   TestImage image(13, 5, 0xFFFFFF);
   for (int32_t y = 0; y < 5; ++y) image.at(12, y) = 0xFF0000;
   open(image);
@@ -115,10 +115,11 @@ TEST_F(EngineTest, PngOfAnUnalignedWidthRepeatsTheLastColumn) {
   int32_t w = 0, h = 0, count = 0;
   void* pixels = nullptr;
   ASSERT_TRUE(png_loadPngFile(&bitmap, &w, &h, &pixels, path.c_str(), &count));
-  EXPECT_EQ(w, 16);
+  EXPECT_EQ(w, 13);
   EXPECT_EQ(h, 5);
   const auto* p = static_cast<const uint32_t*>(pixels);
-  for (int32_t x = 12; x < 16; ++x) EXPECT_EQ(p[x] & 0xFFFFFF, 0xFF0000u) << x;
+  EXPECT_EQ(p[11] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(p[12] & 0xFFFFFF, 0xFF0000u);
   DeleteBitmap(bitmap);
 
   open(photoLike(120, 5));  // over 100 colours, so no palette: nothing written
