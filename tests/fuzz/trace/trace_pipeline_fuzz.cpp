@@ -8,6 +8,7 @@
 // until the picture is full.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int32_t MaxSide = 64;
+constexpr size_t MaxPaintedPixels = 32 * 32;
+constexpr uint32_t Unpainted = 0xFFFFFFFFu;  // no colour of a picture: the fourth byte is dropped
 
 struct Settings {
   int32_t width = 0;
@@ -83,6 +86,14 @@ HBITMAP MakePicture(const Settings& settings, const std::vector<uint32_t>& palet
   return bitmap;
 }
 
+// The pixels of a 32-bit bitmap in storage order (row 0 at the bottom, as lattice y runs).
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap) {
+  BitmapObject object;
+  Require(GetBitmapObject(bitmap, object) && object.bitsPixel == 32, "the working bitmap is gone");
+  const auto* bits = static_cast<const uint32_t*>(object.bits);
+  return std::vector<uint32_t>(bits, bits + static_cast<size_t>(object.width) * object.height);
+}
+
 // As extracted: regions under the root, each with its holes below it and nothing deeper, no
 // points, every chain closed on the lattice, and the regions less their holes cover every
 // pixel exactly once. Returns the region records.
@@ -137,6 +148,42 @@ void RequireNested(PwCtree* root, const std::vector<PwCtree*>& regions) {
   Require(regionsFound == regions.size(), "the trace builder lost a region");
 }
 
+// Paints the drawable records as the exporters draw them, depth-first with a record before its
+// children, each filling the pixels its chain winds around; the painting must give back the
+// cleaned picture. Only for small pictures: the cost is one pass over the picture per record.
+void RequirePaintsBack(const std::vector<PwCtree*>& records, const std::vector<uint32_t>& picture,
+                       int32_t width, int32_t height) {
+  if (picture.size() > MaxPaintedPixels) return;
+  const size_t columns = static_cast<size_t>(width) + 1;
+  std::vector<uint32_t> canvas(picture.size(), Unpainted);
+  std::vector<int32_t> winding(columns * height);
+  for (const PwCtree* record : records) {
+    if (record->isGroup != 0 || !IsClosedOnLattice(*record, width, height)) continue;
+    // An upward step at corner x of row y winds once round every pixel of that row right of
+    // x, a downward step unwinds them; summing along each row gives every pixel's winding.
+    std::fill(winding.begin(), winding.end(), 0);
+    size_t corner = static_cast<size_t>(record->chainStart);
+    for (int32_t i = 0; i < record->chainLength; ++i) {
+      switch (record->chain[i]) {
+        case 0: corner += 1; break;
+        case 1: winding[corner] += 1; corner += columns; break;
+        case 2: corner -= 1; break;
+        default: corner -= columns; winding[corner] -= 1; break;
+      }
+    }
+    const uint32_t colour = record->colour.blue | record->colour.green << 8 | record->colour.red << 16;
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+      int32_t sum = 0;
+      for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        sum += winding[y * columns + x];
+        if (sum != 0) canvas[y * width + x] = colour;
+      }
+    }
+  }
+  for (size_t i = 0; i < picture.size(); ++i)
+    Require(canvas[i] == (picture[i] & 0x00FFFFFFu), "the outlines do not paint back the picture");
+}
+
 // Closed curves, their segment ends near the image.
 void RequireCurves(PwCtree* root, int32_t width, int32_t height) {
   const std::vector<PwCtree*> records = RequireOwnedOnce(root);
@@ -155,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SkarnHandle handle = nullptr;
   const bool cleaned = dtclup(&handle, bitmap, settings.speckleSize, settings.colourDistance, true);
+  const std::vector<uint32_t> picture = PixelsOf(bitmap);
   DeleteBitmap(bitmap);
   Require(cleaned && handle, "cleanup failed");
   PwCtree* root = skarn_createOutlines(handle, true, nullptr);
@@ -165,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<PwCtree*> regions = RequireExtracted(root, width, height);
   Require(crtr(root, width, height), "the trace builder refused an extracted tree");
   RequireNested(root, regions);
+  RequirePaintsBack(RequireOwnedOnce(root), picture, width, height);
 
   Require(bmbEx(root, settings.tolerance, width, height, settings.fitGroups), "curve conversion failed");
   RequireCurves(root, width, height);

@@ -29,6 +29,7 @@ class TreeBuilder {
 
   PwCtree* build() {
     PwCtree* root = newRecord();
+    Require(root != nullptr, "out of memory building the tree");
     const int regions = input_.ConsumeIntegralInRange<int>(0, 16);
     for (int i = 0; i < regions; ++i) addChild(*root, 1);
     return root;
