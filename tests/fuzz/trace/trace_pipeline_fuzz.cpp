@@ -2,10 +2,10 @@
 // extraction, the trace builder, curve conversion, the vertical flip and release. Every stage
 // must succeed on any picture, and the tree must keep the shape each stage promises.
 //
-// Input: width and height (1 to 64), 2 to 6 palette colours, speckle size, colour distance,
-// Bezier tolerance and flags, then the pixels as runs: each byte is a palette entry (low
-// three bits) repeated (high five bits + 1) times in storage order, the bytes reused cyclically
-// until the picture is full.
+// Input, read from its end: width and height (1 to 64), speckle size, colour distance, Bezier
+// tolerance, flags and 2 to 6 palette colours. The bytes left over are the pixels as runs: each
+// byte is a palette entry (low three bits) repeated (high five bits + 1) times in storage
+// order, the bytes reused cyclically until the picture is full.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
