@@ -9,8 +9,9 @@ namespace morvik {
 
 namespace {
 
-// The record's chain when it can be walked safely: present, codes 0 to 3, starting and staying
-// on the lattice. Null otherwise.
+// The record's chain when it can be walked safely and outlines something: present, codes 0 to
+// 3, starting and staying on the lattice, and closed (back at its start). Null otherwise; an
+// open chain would be fitted as if it closed and give a curve far from the region.
 const uint8_t* usableChain(const PwCtree& record, const Lattice& lattice, Corner& start) {
   if (record.chainLength < 1 || !record.chain) return nullptr;
   if (record.chainStart < 0 || record.chainStart >= lattice.corners()) return nullptr;
@@ -23,6 +24,7 @@ const uint8_t* usableChain(const PwCtree& record, const Lattice& lattice, Corner
     corner.y += kStepY[code];
     if (!lattice.contains(corner)) return nullptr;
   }
+  if (corner.x != start.x || corner.y != start.y) return nullptr;
   return record.chain;
 }
 

@@ -21,6 +21,8 @@ cmake --build build-fuzz --target fuzzers
 
 status=0
 export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 for fuzzer in build-fuzz/fuzz/*; do
   name="$(basename "$fuzzer")"
   dir="$(find tests/fuzz -mindepth 2 -maxdepth 2 -type d -name "$name" | head -1)"

@@ -115,6 +115,7 @@ TEST(Conversion, UnusableChainsGetNoCurve) {
       {"leaves on the right", {0, 0, 1, 2, 2, 3}, 7, false},
       {"leaves below", {3, 0, 1, 2}, 2, false},
       {"code above 3", {0, 1, 6, 3}, 0, false},
+      {"does not return to its start", {0, 0, 1, 2}, 0, false},
       {"start before the lattice", {0, 1, 2, 3}, -1, false},
       {"start past the lattice", {0, 1, 2, 3}, kColumns * (kHeight + 1), false},
   };
