@@ -1,7 +1,8 @@
 // Colour mapping through a lattice of 17 levels per colour byte: each lattice colour's nearest
 // palette entry, then per cell of the cube either the one entry all eight corners share or the
 // distinct corner entries (highest palette position first) for a short per-pixel search, whose
-// results are remembered by colour since photos repeat colours far apart as well as in runs.
+// results are remembered by colour since photos repeat colours far apart as well as in runs;
+// cells searched often get a table of the winner for each of their colours.
 #include "halden/mapping.h"
 
 #include <algorithm>
@@ -114,16 +115,67 @@ class SearchMemo {
   std::vector<uint64_t> slots_;
 };
 
+// Position of a colour inside its cell: the low four bits of red, green and blue.
+int32_t offsetInCell(uint32_t colour) {
+  return ((redOf(colour) & 15) << 8) | ((greenOf(colour) & 15) << 4) | (blueOf(colour) & 15);
+}
+
+// Searches within cells of several candidates. A cell that keeps being searched gets a table
+// with the winning candidate for each of its 16 x 16 x 16 colours, so that its later pixels cost
+// one lookup. A table costs as much as 4096 searches, so it is built only once a cell has had
+// half that many: at worst the work doubles, and small images never pay for tables at all.
+class CellSearch {
+ public:
+  explicit CellSearch(const std::vector<Cell>& cells)
+      : cells_(cells), searches_(cells.size(), 0), tables_(cells.size()) {}
+
+  uint32_t value(int32_t cellIndex, uint32_t pixel) {
+    const Cell& cell = cells_[static_cast<size_t>(cellIndex)];
+    std::vector<uint8_t>& table = tables_[static_cast<size_t>(cellIndex)];
+    if (!table.empty()) return cell.colours[table[static_cast<size_t>(offsetInCell(pixel))]];
+    if (++searches_[static_cast<size_t>(cellIndex)] == TableAfter) {
+      buildTable(cell, pixel, table);
+      return cell.colours[table[static_cast<size_t>(offsetInCell(pixel))]];
+    }
+    const uint32_t colour = pixel & ColourMask;
+    uint64_t& slot = memo_.slot(colour);
+    if (SearchMemo::holds(slot, colour)) return SearchMemo::value(slot);
+    const uint32_t value = cell.colours[firstNearest(pixel, {cell.colours.data(), cell.size})];
+    slot = SearchMemo::entry(colour, value);
+    return value;
+  }
+
+ private:
+  static constexpr uint32_t TableAfter = 2048;
+
+  static void buildTable(const Cell& cell, uint32_t pixel, std::vector<uint8_t>& table) {
+    const int32_t red = redOf(pixel) & ~15, green = greenOf(pixel) & ~15;
+    const int32_t blue = blueOf(pixel) & ~15;
+    const std::span<const uint32_t> candidates(cell.colours.data(), cell.size);
+    table.resize(16 * 16 * 16);
+    for (int32_t r = 0; r < 16; ++r) {
+      for (int32_t g = 0; g < 16; ++g) {
+        for (int32_t b = 0; b < 16; ++b) {
+          const uint32_t colour = makeColour(blue + b, green + g, red + r);
+          table[static_cast<size_t>((r << 8) | (g << 4) | b)] =
+              static_cast<uint8_t>(firstNearest(colour, candidates));
+        }
+      }
+    }
+  }
+
+  const std::vector<Cell>& cells_;
+  std::vector<uint32_t> searches_;
+  std::vector<std::vector<uint8_t>> tables_;
+  SearchMemo memo_;
+};
+
 // The palette value a pixel maps to: its cell's only candidate, or the first of the nearest.
-uint32_t mappedValue(uint32_t pixel, const std::vector<Cell>& cells, SearchMemo& memo) {
-  const Cell& cell = cells[cellIndex(pixel)];
+uint32_t mappedValue(uint32_t pixel, const std::vector<Cell>& cells, CellSearch& search) {
+  const int32_t index = cellIndex(pixel);
+  const Cell& cell = cells[static_cast<size_t>(index)];
   if (cell.size == 1) return cell.colours[0];
-  const uint32_t colour = pixel & ColourMask;
-  uint64_t& slot = memo.slot(colour);
-  if (SearchMemo::holds(slot, colour)) return SearchMemo::value(slot);
-  const uint32_t value = cell.colours[firstNearest(pixel, {cell.colours.data(), cell.size})];
-  slot = SearchMemo::entry(colour, value);
-  return value;
+  return search.value(index, pixel);
 }
 
 }  // namespace
@@ -132,14 +184,14 @@ void mapColours(uint32_t* pixels, int64_t count, const uint32_t* palette, int32_
                 int workers) {
   const std::vector<Cell> cells = buildCells(palette, entries);
   runBands(0, count, workers, [&](int64_t from, int64_t to) {
-    SearchMemo memo;
+    CellSearch search(cells);
     uint32_t previousInput = pixels[from];
-    uint32_t previousResult = mappedValue(previousInput, cells, memo);
+    uint32_t previousResult = mappedValue(previousInput, cells, search);
     for (int64_t i = from; i < to; ++i) {
       const uint32_t input = pixels[i];
       if (input != previousInput) {
         previousInput = input;
-        previousResult = mappedValue(input, cells, memo);
+        previousResult = mappedValue(input, cells, search);
       }
       pixels[i] = previousResult;
     }

@@ -85,4 +85,27 @@ TEST(ColourMapping, EveryPixelMapsAsItWouldAlone) {
   }
 }
 
+// A cell searched thousands of times gets a table of its winners: pixels mapped after the
+// table exists must come out as the same colours mapped alone (before any table).
+TEST(ColourMapping, BusyCellMapsAsItsPixelsWouldAlone) {
+  // Cell (1, 1, 1) lies between levels 16 and 32: its low corner is nearest to black, its high
+  // corner to grey 40, so every colour inside is searched among both.
+  const std::vector<uint32_t> palette{rgb(0, 0, 0), rgb(40, 40, 40)};
+  std::vector<uint32_t> original;
+  for (int round = 0; round < 3; ++round) {
+    for (uint32_t offset = 0; offset < 4096; ++offset) {
+      original.push_back(rgb(16 + (offset >> 8), 16 + ((offset >> 4) & 15), 16 + (offset & 15)));
+    }
+  }
+  std::vector<uint32_t> mapped = original;
+  ASSERT_TRUE(map(mapped, palette, 2));
+  for (size_t i = 0; i < original.size(); ++i) {
+    uint32_t alone = original[i];
+    ASSERT_TRUE(cr(&alone, 1, palette.data(), 2));
+    ASSERT_EQ(mapped[i], alone) << "pixel " << i;
+  }
+  EXPECT_NE(std::count(mapped.begin(), mapped.end(), palette[0]), 0);
+  EXPECT_NE(std::count(mapped.begin(), mapped.end(), palette[1]), 0);
+}
+
 }  // namespace
