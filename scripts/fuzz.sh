@@ -13,9 +13,11 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DDORN_FUZZ=ON -DDORN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-if ! cmake --build build-fuzz --target help | grep -q '^fuzzers:'; then
-  echo "fuzz: no fuzz targets yet"
-  exit 0
+# The target list goes to a file first: grep -q on a pipe could stop ninja with SIGPIPE.
+cmake --build build-fuzz --target help > build-fuzz/targets.txt
+if ! grep -q '^fuzzers:' build-fuzz/targets.txt; then
+  echo "fuzz: no fuzz targets were configured"
+  exit 1
 fi
 cmake --build build-fuzz --target fuzzers
 

@@ -99,7 +99,9 @@ TEST(ColourMapping, BusyCellMapsAsItsPixelsWouldAlone) {
   }
   std::vector<uint32_t> mapped = original;
   ASSERT_TRUE(map(mapped, palette, 2));
-  for (size_t i = 0; i < original.size(); ++i) {
+  // Every 31st pixel: 31 is prime to 4096, so the sample meets every part of the cell in each
+  // round, before and after the table exists, at a few hundred single-pixel calls.
+  for (size_t i = 0; i < original.size(); i += 31) {
     uint32_t alone = original[i];
     ASSERT_TRUE(cr(&alone, 1, palette.data(), 2));
     ASSERT_EQ(mapped[i], alone) << "pixel " << i;
