@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-struct BmpSpec {
+struct BmpLayout {
   uint32_t headerSize = 40;  // 12 writes the OS/2 core header with 3-byte colour entries
   int32_t width = 1;
   int32_t height = 1;
@@ -20,4 +20,4 @@ struct BmpSpec {
   std::vector<uint8_t> pixels{};
 };
 
-std::vector<uint8_t> BuildBmp(const BmpSpec& spec);
+std::vector<uint8_t> BuildBmp(const BmpLayout& layout);
