@@ -7,19 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 seconds="${FUZZ_SECONDS:-60}"
-launcher=()
-# Cache hits across clones of the project: paths are hashed relative to the project root.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DDORN_FUZZ=ON -DDORN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-# The target list goes to a file first: grep -q on a pipe could stop ninja with SIGPIPE.
-cmake --build build-fuzz --target help > build-fuzz/targets.txt
-if ! grep -q '^fuzzers:' build-fuzz/targets.txt; then
-  echo "fuzz: no fuzz targets were configured"
-  exit 1
-fi
-cmake --build build-fuzz --target fuzzers
+bash scripts/build.sh --target fuzzers build-fuzz -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DDORN_FUZZ=ON -DDORN_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 status=0
 export ASAN_OPTIONS=detect_leaks=1
