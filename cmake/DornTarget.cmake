@@ -22,15 +22,20 @@ function(dorn_static_library target)
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# An executable of ours in build/<folder>, linked against `libs`.
+function(dorn_program name folder sources libs)
+  add_executable(${name} ${sources})
+  dorn_target(${name})
+  target_link_libraries(${name} PRIVATE ${libs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder})
+endfunction()
+
 # A GoogleTest executable registered with CTest, one CTest entry per test case. Tests run in
 # build/tests (so the build tree is "..") with DORN_SOURCE_DIR naming the source tree.
 #   dorn_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(dorn_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  dorn_target(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  dorn_program(${name} tests "${T_SOURCES}" "${T_LIBS};GTest::gtest;GTest::gtest_main")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "DORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -39,10 +44,8 @@ endfunction()
 # A Google Benchmark executable (not run by the test suite).
 function(dorn_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
-  dorn_target(${name})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  dorn_program(${name} bench "${B_SOURCES}"
+               "${B_LIBS};benchmark::benchmark;benchmark::benchmark_main")
 endfunction()
 
 # A libFuzzer target (only in a clang build configured with -DDORN_FUZZ=ON). The script
@@ -56,11 +59,8 @@ function(dorn_fuzz name)
       return()
     endif()
   endforeach()
-  add_executable(${name} ${F_SOURCES})
-  dorn_target(${name})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  dorn_program(${name} fuzz "${F_SOURCES}" "${F_LIBS}")
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   if(NOT TARGET fuzzers)
     add_custom_target(fuzzers)
   endif()
