@@ -17,6 +17,7 @@ namespace {
 void releasePoints(PwCtree& record) {
   delete[] record.points;
   record.points = nullptr;
+  record.pointCount = 0;
 }
 
 // Stores the segments as 3n + 1 points; false when the array cannot be allocated.
@@ -41,10 +42,7 @@ bool fitRecords(WorkTree& work, const FitLimits& limits, bool fitGroups) {
   for (const WorkNode& node : work.nodes) {
     PwCtree& record = *node.record;
     if (record.chainLength <= 0) continue;
-    if (record.points) {
-      releasePoints(record);
-      record.pointCount = 0;
-    }
+    if (record.points) releasePoints(record);
     if (!fitGroups && record.isGroup == 1) continue;
     if (!node.hasChain) continue;
     fitOutline(work.chain(node), node.length, node.start, limits, scratch, segments);
@@ -72,10 +70,7 @@ bool convertTree(PwCtree* root, double tolerance, int32_t width, int32_t height,
 }
 
 void dropAllPoints(PwCtree* root) {
-  walkTree(root, [](PwCtree* record, int) {
-    releasePoints(*record);
-    record->pointCount = 0;
-  });
+  walkTree(root, [](PwCtree* record, int) { releasePoints(*record); });
 }
 
 }  // namespace morvik
