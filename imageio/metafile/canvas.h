@@ -53,7 +53,6 @@ class Canvas {
   bool ok() const;
   // Device units to output pixels; an unusable map makes every drawing a no-op.
   void setDeviceMap(const Affine& deviceToPixels) { deviceMap_ = deviceToPixels; }
-  const Affine& deviceMap() const { return deviceMap_; }
 
   void fill(const Path& outline, const Brush& brush, bool winding, ColourRef background,
             bool opaqueBackground, const std::vector<ClipItem>& clip);
