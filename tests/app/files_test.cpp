@@ -52,6 +52,15 @@ TEST_F(EngineTest, LargeImagesAskFirst) {
       EXPECT_EQ(engine->stage(), StageEmpty);  // No leaves the document as it was
     }
   }
+  // A PNG is sized from its header alone: this one stops after the header chunk's size fields.
+  const std::string png = folder.file("large.png");
+  std::ofstream(png, std::ios::binary)
+      .write("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x07\xd0\0\0\x07\xd0", 24);
+  ui.questions.clear();
+  ui.answers = {false};
+  EXPECT_FALSE(engine->OpenWithSizeCheck(png));
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_NE(ui.questions[0].find(" 4.0 M"), std::string::npos) << ui.questions[0];
 }
 
 TEST_F(EngineTest, SaveAsReportsTheWritersResult) {
