@@ -1,5 +1,6 @@
 // Block representatives: each 4 x 4 block's pixels are split in two, each half split again,
 // and the largest of the four groups gives the block its colour.
+#include <algorithm>
 #include <array>
 
 #include "halden/colour.h"

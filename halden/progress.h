@@ -19,7 +19,6 @@ class ProgressReport {
   ProgressReport(const ProgressReport&) = delete;
   ProgressReport& operator=(const ProgressReport&) = delete;
 
-  bool active() const { return active_; }
   void resetBar();
   // Moves the bar to `percent` (0 to 100); false when the user asked to cancel.
   bool step(int32_t percent);

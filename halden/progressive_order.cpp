@@ -1,7 +1,7 @@
 // Progressive order: repeatedly the closest pair among the first k + 1 entries gives up its
 // lighter member (never the background at 0), which moves to position k.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include "halden/colour.h"
 #include "halden/palette_stages.h"

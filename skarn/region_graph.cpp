@@ -1,10 +1,9 @@
 // Builds the region graph from the runs: vertical sides lie between neighbouring runs of a row,
 // horizontal ones where runs of two rows overlap. Only borders touching a wanted region are
-// kept, so a round of cleanup that has little left to do builds little. Stretches of sides between the same two
-// regions (along a row, or down a column for vertical sides) are counted as one border piece,
-// so the work is proportional to the number of runs.
+// kept, so a round of cleanup that has little left to do builds little. Stretches of sides
+// between the same two regions (along a row, or down a column for vertical sides) are counted
+// as one border piece, so the work is proportional to the number of runs.
 #include "skarn/region_graph.h"
-
 
 namespace {
 
@@ -64,8 +63,6 @@ class PieceCollector {
 };
 
 }  // namespace
-
-
 
 void mergeBorders(std::vector<Border>& list, int32_t self, std::vector<int32_t>& scratch) {
   size_t kept = 0;
