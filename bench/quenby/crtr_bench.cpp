@@ -8,6 +8,7 @@
 
 #include "outline/pwctree.h"
 #include "quenby/quenby.h"
+#include "tests/quenby/outline_fixtures.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ struct Builder {
 
   // Appends a record bounded by the pixel rectangle [x0, x1) x [y0, y1) under `parent`.
   PwCtree* add(PwCtree* parent, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    std::vector<uint8_t> chain;
-    chain.insert(chain.end(), size_t(x1 - x0), 0);
-    chain.insert(chain.end(), size_t(y1 - y0), 1);
-    chain.insert(chain.end(), size_t(x1 - x0), 2);
-    chain.insert(chain.end(), size_t(y1 - y0), 3);
+    const std::vector<uint8_t> chain = RectChain({x0, y0, x1, y1});
     PwCtree* record = appendChild(parent)->record;
     initRecord(record, chain.data(), int32_t(chain.size()), y0 * (side + 1) + x0, 0);
     steps += int64_t(chain.size());
