@@ -40,7 +40,9 @@ bool markWork(const Regions& regions, int32_t speckleSize, int32_t maxDistance,
   for (size_t y = 0; y + 1 < regions.rowStart.size(); ++y) {
     for (size_t r = regions.rowStart[y] + 1; r < regions.rowStart[y + 1]; ++r)
       check(regions.runs[r - 1], regions.runs[r]);
-    if (y > 0) forEachOverlap(regions, static_cast<int32_t>(y), [&](const Run& b, const Run& a, int32_t) { check(b, a); });
+    if (y > 0)
+      forEachOverlap(regions, static_cast<int32_t>(y),
+                     [&](const Run& below, const Run& above, int32_t) { check(below, above); });
   }
   return any;
 }
