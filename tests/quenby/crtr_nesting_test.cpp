@@ -11,20 +11,15 @@ namespace {
 
 // Checks what holds after every successful call: records that were top-level are drawable
 // region outlines with edge class 1, the moved ones marked and only the others at the root.
-void ExpectRegionMarks(const PwCtree* root) {
-  std::vector<std::pair<const PwCtree*, int>> pending;
-  for (PwCtree* child : Children(root)) pending.emplace_back(child, 1);
-  while (!pending.empty()) {
-    auto [record, depth] = pending.back();
-    pending.pop_back();
-    for (PwCtree* child : Children(record)) pending.emplace_back(child, depth + 1);
-    if (record->label == '#') continue;
+void ExpectRegionMarks(PwCtree* root) {
+  walkTree(root, [](PwCtree* record, int depth) {
+    if (depth == 0 || record->label == '#') return;
     SCOPED_TRACE(std::string("region ") + char(record->label));
     EXPECT_EQ(record->isGroup, 0);
     EXPECT_EQ(record->colour.edgeClass, 1);
     EXPECT_EQ(record->points, nullptr);
     EXPECT_EQ(record->pointCount == MovedMark, depth > 1) << "moved regions only below the root";
-  }
+  });
 }
 
 // Reverses the order of the records in the root's list (every cell holds one here).
