@@ -45,7 +45,6 @@ HBITMAP CreateDibSection(const BitmapInfoHeader& header, const RgbQuad* colours,
   const int64_t byteCount = stride * rows;
   if (byteCount > MaxDibBytes) return nullptr;
   const int64_t entries = ColourTableEntries(header);
-  if (entries > 256 && header.bitCount <= 8) return nullptr;
   if (entries > 256) return nullptr;
 
   auto* dib = new (std::nothrow) DibSection;
