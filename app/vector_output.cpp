@@ -30,10 +30,10 @@ ExportOptions exportOptionsOf(const CProcessSettings& s) {
 
 }  // namespace
 
+// The export library's table of writers is the one list of vector formats; an extension with
+// its dot reads as a path to it.
 bool isVectorExtension(const std::string& extension) {
-  for (const char* known : {".svg", ".ai", ".dxf", ".wmf", ".emf", ".psp"})
-    if (extension == known) return true;
-  return false;
+  return !extension.empty() && extension[0] == '.' && IsVectorFormat(extension);
 }
 
 bool isRasterExtension(const std::string& extension) {
