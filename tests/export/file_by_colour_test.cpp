@@ -27,6 +27,15 @@ struct ThreeColours {
   }
 };
 
+// Writes `tree` as DXF files by colour to `path`.
+bool WriteDxfByColour(const TestTree& tree, const std::string& path, std::string& error,
+                      bool keepBackground = true) {
+  ExportSource source = tree.Source(path);
+  source.options.dxfFileByColour = true;
+  source.options.dxfKeepBackground = keepBackground;
+  return DxfWriter(source).Write(error);
+}
+
 }  // namespace
 
 TEST(FileByColour, IndexLineColumns) {
@@ -36,11 +45,8 @@ TEST(FileByColour, IndexLineColumns) {
 TEST(FileByColour, SkippedBackgroundLeavesAGapInTheNumbers) {
   ThreeColours shapes;
   ScratchFolder folder;
-  ExportSource source = shapes.tree.Source(folder.Path("drawing.dxf"));
-  source.options.dxfFileByColour = true;
-  source.options.dxfKeepBackground = false;
   std::string error;
-  ASSERT_TRUE(DxfWriter(source).Write(error)) << error;
+  ASSERT_TRUE(WriteDxfByColour(shapes.tree, folder.Path("drawing.dxf"), error, false)) << error;
 
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"drawing.txt", "drawing1.dxf", "drawing3.dxf"}));
   EXPECT_EQ(ReadFile(folder.Path("drawing.txt")),
@@ -54,10 +60,8 @@ TEST(FileByColour, SkippedBackgroundLeavesAGapInTheNumbers) {
 TEST(FileByColour, KeptBackgroundGetsItsOwnFile) {
   ThreeColours shapes;
   ScratchFolder folder;
-  ExportSource source = shapes.tree.Source(folder.Path("d.dxf"));
-  source.options.dxfFileByColour = true;
   std::string error;
-  ASSERT_TRUE(DxfWriter(source).Write(error)) << error;
+  ASSERT_TRUE(WriteDxfByColour(shapes.tree, folder.Path("d.dxf"), error)) << error;
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"d.txt", "d1.dxf", "d2.dxf", "d3.dxf"}));
   EXPECT_EQ(CountOf(ReadFile(folder.Path("d2.dxf")), "LINE\r\n"), 12);
 }
@@ -65,10 +69,8 @@ TEST(FileByColour, KeptBackgroundGetsItsOwnFile) {
 TEST(FileByColour, EmptyTreeFailsAndLeavesNoFile) {
   TestTree tree(5, 5);
   ScratchFolder folder;
-  ExportSource source = tree.Source(folder.Path("empty.dxf"));
-  source.options.dxfFileByColour = true;
   std::string error;
-  EXPECT_FALSE(DxfWriter(source).Write(error));
+  EXPECT_FALSE(WriteDxfByColour(tree, folder.Path("empty.dxf"), error));
   EXPECT_NE(error.find("no coloured regions"), std::string::npos) << error;
   EXPECT_TRUE(folder.Names().empty());
 }
@@ -97,9 +99,7 @@ TEST(FileByColour, FailedRunChangesNoExistingFile) {
 TEST(FileByColour, MissingFolderIsReported) {
   ThreeColours shapes;
   ScratchFolder folder;
-  ExportSource source = shapes.tree.Source(folder.Path("absent/d.dxf"));
-  source.options.dxfFileByColour = true;
   std::string error;
-  EXPECT_FALSE(DxfWriter(source).Write(error));
+  EXPECT_FALSE(WriteDxfByColour(shapes.tree, folder.Path("absent/d.dxf"), error));
   EXPECT_NE(error.find("absent/d.txt"), std::string::npos) << error;
 }
