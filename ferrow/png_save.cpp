@@ -27,10 +27,17 @@ std::vector<uint8_t> MapToPalette(const uint32_t* pixels, int32_t width, int32_t
     const RgbQuad& c = palette[i];
     index[uint32_t{c.blue} | uint32_t{c.green} << 8 | uint32_t{c.red} << 16] = uint8_t(i);
   }
+  // The first entry at the smallest distance wins; the answer is remembered for the colour.
   const auto nearest = [&](uint32_t colour) {
+    const RgbQuad quad = Quad(colour);
     int32_t best = 0;
+    int32_t bestDistance = ColourDistance(quad, palette[0]);
     for (int32_t i = 1; i < colourCount; ++i) {
-      if (ColourDistance(Quad(colour), palette[i]) < ColourDistance(Quad(colour), palette[best])) best = i;
+      const int32_t distance = ColourDistance(quad, palette[i]);
+      if (distance < bestDistance) {
+        best = i;
+        bestDistance = distance;
+      }
     }
     return index[colour] = uint8_t(best);
   };
@@ -39,8 +46,9 @@ std::vector<uint8_t> MapToPalette(const uint32_t* pixels, int32_t width, int32_t
     const uint32_t* row = pixels + (height - 1 - y) * width;
     uint8_t* dst = out.data() + y * width;
     for (int32_t x = 0; x < width; ++x) {
-      const auto hit = index.find(Rgb(row[x]));
-      dst[x] = hit != index.end() ? hit->second : nearest(Rgb(row[x]));
+      const uint32_t colour = Rgb(row[x]);
+      const auto hit = index.find(colour);
+      dst[x] = hit != index.end() ? hit->second : nearest(colour);
     }
   }
   return out;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <variant>
 #include <vector>
 
@@ -48,7 +47,6 @@ struct Font {
   double escapement = 0;   // tenths of a degree, anticlockwise
   int32_t weight = 400;
   bool italic = false;
-  std::string face;
 };
 
 // Reads the leading fields of a logical font record (height, width, escapement, orientation,

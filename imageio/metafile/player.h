@@ -27,7 +27,6 @@ class Player {
   Player(Canvas& canvas, const ReferenceDevice& device, size_t handleCount);
 
   DcState& state() { return state_; }
-  const ReferenceDevice& device() const { return device_; }
   // Logical units to device units: world transform, then page transform.
   Affine logicalToDevice() const;
 
