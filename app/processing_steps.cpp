@@ -102,7 +102,6 @@ void CImageProcessor::BuildCurves() {
     return;
   }
   stage_ = StageCurves;
-  setImageKind(KindCurves);
 }
 
 bool CImageProcessor::buildOutlines() {
