@@ -1,27 +1,15 @@
 // BMP pixel decoding (see bmp_decode.h).
 #include "imageio/bmp/bmp_decode.h"
 
-#include <bit>
 #include <cstring>
+
+#include "imageio/dib/bit_field.h"
 
 namespace {
 
 uint32_t PaletteWord(const RgbQuad& c) {
   return uint32_t{c.blue} | uint32_t{c.green} << 8 | uint32_t{c.red} << 16;
 }
-
-// One bit-field channel: where it sits and how to stretch it to 8 bits.
-struct Channel {
-  uint32_t mask = 0;
-  int shift = 0;
-  uint64_t max = 0;
-  explicit Channel(uint32_t m) : mask(m), shift(m ? std::countr_zero(m) : 0), max(m >> shift) {}
-  uint32_t value(uint32_t pixel) const {
-    if (max == 0) return 0;
-    const uint64_t v = (pixel & mask) >> shift;
-    return static_cast<uint32_t>((v * 255 + max / 2) / max);
-  }
-};
 
 // Storage row `row` of the file (in file order) as an index into the bottom-up output.
 uint32_t* OutputRow(const BmpInfo& info, uint32_t* out, int64_t row) {
@@ -43,9 +31,9 @@ void DecodeIndexedRow(const BmpInfo& info, const uint32_t* colours, const uint8_
 
 void DecodeMaskedRow(const BmpInfo& info, const uint32_t* masks, const uint8_t* src,
                      uint32_t* dst) {
-  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+  const BitField red(masks[0]), green(masks[1]), blue(masks[2]);
   // Only a 32-bit file brings its own fourth bytes; other depths load with 0 there.
-  const Channel alpha(info.bitCount == 32 ? masks[3] : 0);
+  const BitField alpha(info.bitCount == 32 ? masks[3] : 0);
   const int bytes = info.bitCount / 8;
   for (int32_t x = 0; x < info.width; ++x) {
     const uint8_t* p = src + x * bytes;

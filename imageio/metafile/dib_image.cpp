@@ -3,7 +3,8 @@
 #include "imageio/metafile/dib_image.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "imageio/dib/bit_field.h"
 
 namespace metafile {
 
@@ -85,15 +86,6 @@ bool ReadColourTable(ByteReader& info, bool paletteIndexes, bool coreHeader, Dib
   return info.ok();
 }
 
-// Scales the bits selected by `mask` to 0..255.
-uint32_t MaskedChannel(uint32_t value, uint32_t mask) {
-  if (mask == 0) return 0;
-  const int shift = std::countr_zero(mask);
-  const uint32_t field = (value & mask) >> shift;
-  const uint32_t maximum = mask >> shift;
-  return static_cast<uint32_t>((uint64_t{field} * 255 + maximum / 2) / maximum);
-}
-
 uint32_t PixelAt(const uint8_t* row, int32_t x, const DibLayout& layout) {
   switch (layout.bitCount) {
     case 1: return layout.colours[(row[x / 8] >> (7 - x % 8)) & 1];
@@ -107,8 +99,8 @@ uint32_t PixelAt(const uint8_t* row, int32_t x, const DibLayout& layout) {
     return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
   const uint32_t value = layout.bitCount == 16 ? (p[0] | p[1] << 8)
                                                : (p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
-  return MaskedChannel(value, layout.masks[0]) << 16 | MaskedChannel(value, layout.masks[1]) << 8 |
-         MaskedChannel(value, layout.masks[2]);
+  return BitField(layout.masks[0]).value(value) << 16 | BitField(layout.masks[1]).value(value) << 8 |
+         BitField(layout.masks[2]).value(value);
 }
 
 // Reads header and colour table, leaving `info` just past them.
