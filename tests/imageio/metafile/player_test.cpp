@@ -279,33 +279,41 @@ TEST(Player, HatchedBrushLeavesGapsInTheBackgroundColour) {
   EXPECT_GT(white, 5000u);
 }
 
-// A 2 × 2 bottom-up 24-bit bitmap: bottom row red, green; top row blue, white.
-Bytes StretchDiBitsRecord(int32_t x, int32_t y, int32_t width, int32_t height) {
+// A 2 × 2 bottom-up bitmap, 24-bit or 16-bit (5 bits a channel): bottom row red, green; top
+// row blue, white.
+Bytes StretchDiBitsRecord(int32_t x, int32_t y, int32_t width, int32_t height,
+                          uint16_t bitCount = 24) {
+  const Bytes rows = bitCount == 16
+                         ? Bytes{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F}
+                         : Bytes{0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
   Bytes r;
   for (int i = 0; i < 4; ++i) PutU32(r, 0);  // bounds
   for (int32_t v : {x, y, 0, 0, 2, 2}) PutU32(r, static_cast<uint32_t>(v));
   const uint32_t infoAt = 80, bitsAt = infoAt + 40;
-  for (uint32_t v : {infoAt, 40u, bitsAt, 16u, 0u, 0x00CC0020u}) PutU32(r, v);
+  const auto bitsSize = static_cast<uint32_t>(rows.size());
+  for (uint32_t v : {infoAt, 40u, bitsAt, bitsSize, 0u, 0x00CC0020u}) PutU32(r, v);
   PutU32(r, static_cast<uint32_t>(width));
   PutU32(r, static_cast<uint32_t>(height));
   // Information header.
   for (uint32_t v : {40u, 2u, 2u}) PutU32(r, v);
   PutU16(r, 1);
-  PutU16(r, 24);
+  PutU16(r, bitCount);
   for (int i = 0; i < 6; ++i) PutU32(r, 0);
-  const uint8_t rows[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
-  r.insert(r.end(), rows, rows + 16);
+  r.insert(r.end(), rows.begin(), rows.end());
   return r;
 }
 
 TEST(Player, StretchDiBitsKeepsTheBitmapUpright) {
-  EmfBuilder emf = Canvas1000();
-  emf.raw(EmrStretchDiBits, StretchDiBitsRecord(0, 0, 1000, 1000));
-  const RgbImage image = Render("dib", emf);
-  EXPECT_EQ(image.at(250, 250), BluePixel);
-  EXPECT_EQ(image.at(750, 250), WhitePixel);
-  EXPECT_EQ(image.at(250, 750), RedPixel);
-  EXPECT_EQ(image.at(750, 750), GreenPixel);
+  for (const uint16_t bitCount : {uint16_t{24}, uint16_t{16}}) {
+    SCOPED_TRACE(bitCount);
+    EmfBuilder emf = Canvas1000();
+    emf.raw(EmrStretchDiBits, StretchDiBitsRecord(0, 0, 1000, 1000, bitCount));
+    const RgbImage image = Render("dib" + std::to_string(bitCount), emf);
+    EXPECT_EQ(image.at(250, 250), BluePixel);
+    EXPECT_EQ(image.at(750, 250), WhitePixel);
+    EXPECT_EQ(image.at(250, 750), RedPixel);
+    EXPECT_EQ(image.at(750, 750), GreenPixel);
+  }
 }
 
 TEST(Player, BitmapsThatDoNotFitTheirRecordAreSkipped) {
