@@ -2,7 +2,6 @@
 // cleanly (the sanitizer build catches any bad read or leak).
 #include <gtest/gtest.h>
 
-
 #include "tests/imageio/bmp/bmp_test_support.h"
 
 TEST(BmpFuzzInputs, LoadOrFailCleanly) {
