@@ -3,24 +3,13 @@
 // nesting depth is unbounded.
 #pragma once
 
-#include <vector>
-
 #include "outline/pwctree.h"
 
 // Calls visit(record) for every record below the root and for the root itself; when visit
 // returns false the record's children are not visited (its siblings still are).
 template <typename Visit>
 void WalkRecords(const PwCtree* root, Visit&& visit) {
-  if (!root || !visit(*root)) return;
-  std::vector<const PwCtreeCell*> pending;  // next sibling still to visit at each level
-  if (root->children) pending.push_back(root->children);
-  while (!pending.empty()) {
-    const PwCtreeCell* cell = pending.back();
-    pending.pop_back();
-    if (cell->next) pending.push_back(cell->next);
-    const PwCtree* record = cell->record;
-    if (record && visit(*record) && record->children) pending.push_back(record->children);
-  }
+  walkTree(root, [&visit](const PwCtree* record, int) -> bool { return visit(*record); });
 }
 
 // Calls visit(child) for each direct child record, in list order.

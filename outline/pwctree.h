@@ -70,8 +70,9 @@ void flipVertical(PwCtree* root, int32_t latticeWidth, int32_t latticeHeight);
 
 // Depth-first walk, a record before its children, children in list order, cells without a
 // record skipped; no recursion. `visit(record, depth)` is called for every record, the root
-// included at depth 0.
-template <typename Visit>
-void walkTree(PwCtree* root, Visit&& visit);
+// included at depth 0; when it returns bool, false skips that record's children (its siblings
+// are still walked). Works on a const tree too.
+template <typename Tree, typename Visit>
+void walkTree(Tree* root, Visit&& visit);
 
 #include "outline/tree_walk.inl"

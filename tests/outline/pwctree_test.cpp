@@ -107,6 +107,23 @@ TEST(OutlineWalk, VisitsRecordsBeforeChildrenInListOrder) {
   freeTree(root);
 }
 
+TEST(OutlineWalk, AFalseVisitSkipsOnlyThatRecordsChildren) {
+  PwCtree* root = newRecord();
+  PwCtree* a = appendChild(root)->record;
+  PwCtree* b = appendChild(root)->record;
+  PwCtree* a1 = appendChild(a)->record;
+  PwCtree* b1 = appendChild(b)->record;
+  std::vector<const PwCtree*> order;
+  const PwCtree* constRoot = root;
+  walkTree(constRoot, [&](const PwCtree* r, int) {
+    order.push_back(r);
+    return r != a;
+  });
+  EXPECT_EQ(order, (std::vector<const PwCtree*>{root, a, b, b1}));
+  EXPECT_NE(a1, nullptr);
+  freeTree(root);
+}
+
 TEST(OutlineFlip, MapsYIntoTheLatticeHeight) {
   struct Case {
     int32_t latticeWidth;
