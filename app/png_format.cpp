@@ -1,7 +1,4 @@
 // The PNG adapter over Ferrow: loading into a new working image, probing, paletted saving.
-#include <cstring>
-#include <fstream>
-
 #include "app/raster_formats.h"
 #include "ferrow/ferrow.h"
 
@@ -29,21 +26,13 @@ bool loadPngRaster(const std::string& path, LoadedRaster& out, std::string& erro
   return true;
 }
 
-// Reads only the size from the header chunk, which a valid PNG places right after the signature,
-// so the large-image question does not cost a full decode before the real one.
+// Ferrow's size probe (count -1 on entry) reads the header only and makes no bitmap.
 int64_t probePngPixels(const std::string& path) {
-  static constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  unsigned char header[24] = {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
-  if (std::memcmp(header, Signature, sizeof Signature) != 0 ||
-      std::memcmp(header + 12, "IHDR", 4) != 0)
-    return 0;
-  const auto bigEndian = [&](size_t at) {
-    return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 |
-           uint32_t{header[at + 2]} << 8 | uint32_t{header[at + 3]};
-  };
-  return int64_t{bigEndian(16)} * bigEndian(20);
+  HBITMAP bitmap = nullptr;
+  int32_t width = 0, height = 0, count = -1;
+  void* pixels = nullptr;
+  if (!png_loadPngFile(&bitmap, &width, &height, &pixels, path.c_str(), &count)) return 0;
+  return int64_t{width} * height;
 }
 
 bool savePngFile(const std::string& path, HBITMAP bitmap, const RgbQuad* palette,

@@ -52,10 +52,14 @@ TEST_F(EngineTest, LargeImagesAskFirst) {
       EXPECT_EQ(engine->stage(), StageEmpty);  // No leaves the document as it was
     }
   }
-  // A PNG is sized from its header alone: this one stops after the header chunk's size fields.
+  // A PNG is sized through Ferrow's header-only probe.
   const std::string png = folder.file("large.png");
-  std::ofstream(png, std::ios::binary)
-      .write("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x07\xd0\0\0\x07\xd0", 24);
+  uint32_t* bits = nullptr;
+  HBITMAP large = CreateWorkingBitmap(2000, 2000, 2834, &bits);
+  ASSERT_NE(large, nullptr);
+  const RgbQuad black{};
+  ASSERT_TRUE(png_savePngFilePaletted(png.c_str(), large, &black, 1));
+  DeleteBitmap(large);
   ui.questions.clear();
   ui.answers = {false};
   EXPECT_FALSE(engine->OpenWithSizeCheck(png));
